@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+
+namespace clicktrove {
+
+class AutoClickerViewModel;
+class NumberField;
+class PointRow;
+
+// A drag from a start point to an end point over a duration, done on every tick instead of a click.
+class DragDropCard final : public QWidget {
+    Q_OBJECT
+public:
+    explicit DragDropCard(AutoClickerViewModel& viewModel, QWidget* parent = nullptr);
+
+    QCheckBox* enableToggle() const { return enable_; }
+    QWidget* details() const { return details_; }
+    PointRow* startRow() const { return start_; }
+    PointRow* endRow() const { return end_; }
+    NumberField* durationField() const { return duration_; }
+
+private:
+    void refresh();
+
+    AutoClickerViewModel& viewModel_;
+    QCheckBox* enable_ = nullptr;
+    QWidget* details_ = nullptr;
+    PointRow* start_ = nullptr;
+    PointRow* end_ = nullptr;
+    NumberField* duration_ = nullptr;
+};
+
+}  // namespace clicktrove

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/main_queue.hpp"
 #include "session/view_model_services.hpp"
 
 #include <QObject>
@@ -8,20 +9,19 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace clicktrove {
 
 class AnalyticsManager;
 class AutoClickerViewModel;
 class TerminationSignalWatcher;
-namespace platform {
-class MainQueue;
-}
 
 // The program's shell: configures analytics and sends the launch signal, creates the one view model, shows the
 // main window, wires a tray menu to the view model each time the window content is shown, puts the window away
 // shortly after launch when the user asked to start minimised, and tells analytics about the application's
-// lifecycle, which Linux does not announce to libraries.
+// lifecycle, which Linux does not announce to libraries. What the window's first frame does not need (the first
+// tray menu, the caller's own start-up work) waits until that frame is on screen.
 class ClicktroveApp final : public QObject {
     Q_OBJECT
 public:
@@ -36,13 +36,22 @@ public:
         bool installBuildAnalyticsClient = true;
         // Whether the tray icon is on show at this moment; unset asks the tray menu's item.
         std::function<bool()> trayIconShown;
+        // Start-up work the first frame does not need; runs once, after the main window's first frame is on
+        // screen (see finishStartUp for the other occasions).
+        std::function<void()> afterFirstFrame;
+        // A window that is shown but never exposed (kept iconic or on another workspace by the window manager)
+        // gets its start-up work after this long.
+        std::chrono::milliseconds startUpWorkFallback{1000};
     };
 
     ClicktroveApp(ViewModelServices services, AnalyticsManager& analytics, Options options, QObject* parent = nullptr);
     ~ClicktroveApp() override;
 
-    // Analytics, view model, window, tray wiring, the delayed hide. Call once, with the event loop about to run.
+    // Analytics, view model, window, the delayed hide; the tray wiring and afterFirstFrame once the window's
+    // first frame is shown. Call once, with the event loop about to run.
     void start();
+    // Whether the work put off until the first frame has run.
+    bool startUpFinished() const { return startUpFinished_; }
 
     AutoClickerViewModel* viewModel() const { return viewModel_.get(); }
     QWidget* mainWindow() const { return window_; }
@@ -54,18 +63,25 @@ public:
     void connectMenuBar();
 
 private:
+    // The work put off at start-up: after the first frame, before the start-minimised check (which asks the tray),
+    // or at the fallback, whichever comes first; only the first call does anything. Without a window the tray is
+    // wired at start and only afterFirstFrame is left.
+    void finishStartUp();
     void startMinimised();
     bool trayIconShown() const;
     void reportDisplayFacts();
     void watchLifecycle();
 
     ViewModelServices services_;
+    std::shared_ptr<platform::MainQueue> mainQueue_;
     AnalyticsManager& analytics_;
     Options options_;
     std::unique_ptr<AutoClickerViewModel> viewModel_;
     QPointer<QWidget> window_;
     std::unique_ptr<TerminationSignalWatcher> termination_;
     bool terminated_ = false;
+    bool startUpFinished_ = false;
+    std::optional<platform::MainQueue::TaskId> startUpFallback_;
 };
 
 }  // namespace clicktrove

@@ -16,6 +16,9 @@ TEST(SentryDsn, BuildsTheEnvelopeAddressAndAuthenticationFromTheDsn) {
                   "https://o1234567.ingest.us.sentry.io/api/4507012345678912/envelope/",
                   "0123456789abcdef0123456789abcdef"},
              Case{"http://abc123@127.0.0.1:8080/42", "http://127.0.0.1:8080/api/42/envelope/", "abc123"},
+             // A self-hosted service on a port of its own and below a path, as configuring accepts it.
+             Case{"https://0123456789abcdef0123456789abcdef@sentry.example.com:9000/errors/42",
+                  "https://sentry.example.com:9000/errors/api/42/envelope/", "0123456789abcdef0123456789abcdef"},
              // A service below a path, and the old form with a secret (which is not sent).
              Case{"https://abc:def@sentry.example.com/errors/7", "https://sentry.example.com/errors/api/7/envelope/",
                   "abc"},

@@ -90,11 +90,7 @@ ClickEngine::ClickEngine(platform::MouseInput& input, platform::MainQueue& mainQ
       queue_(*ownedQueue_),
       clock_(platform::SystemClock::instance()),
       random_(platform::SecureRandom::instance()),
-      config_(std::make_shared<const ClickConfig>()),
-      pacer_(mainQueue_, queue_, clock_, kReportPace,
-             [this](const ClickProgress& p) { reports_.deliverProgress(p, delegate().lock().get()); }),
-      // A tick that reported after the stop had taken the totals may have left them waiting for the pace.
-      reports_([this](RunId run) { pacer_.finishRun(run); }) {}
+      config_(std::make_shared<const ClickConfig>()) {}
 
 ClickEngine::ClickEngine(platform::MouseInput& input, platform::MainQueue& mainQueue, platform::WorkQueue& queue,
                          const platform::Clock& clock, platform::RandomSource& random)
@@ -103,11 +99,7 @@ ClickEngine::ClickEngine(platform::MouseInput& input, platform::MainQueue& mainQ
       queue_(queue),
       clock_(clock),
       random_(random),
-      config_(std::make_shared<const ClickConfig>(clock.now())),
-      pacer_(mainQueue_, queue_, clock_, kReportPace,
-             [this](const ClickProgress& p) { reports_.deliverProgress(p, delegate().lock().get()); }),
-      // A tick that reported after the stop had taken the totals may have left them waiting for the pace.
-      reports_([this](RunId run) { pacer_.finishRun(run); }) {}
+      config_(std::make_shared<const ClickConfig>(clock.now())) {}
 
 ClickEngine::~ClickEngine() {
     std::optional<EndedRun> ended;

@@ -211,8 +211,10 @@ private:
     std::weak_ptr<ClickEngineDelegate> delegate_;
     std::shared_ptr<const std::function<void()>> beforeClick_;
 
-    ProgressPacer pacer_;
-    RunReportDelivery reports_;
+    ProgressPacer pacer_{mainQueue_, queue_, clock_, kReportPace,
+                         [this](const ClickProgress& p) { reports_.deliverProgress(p, delegate().lock().get()); }};
+    // A tick that reported after the stop had taken the totals may have left them waiting for the pace.
+    RunReportDelivery reports_{[this](RunId run) { pacer_.finishRun(run); }};
 
     // Used by ticks only, which never run concurrently.
     std::vector<platform::ScreenRect> screens_;

@@ -1,16 +1,8 @@
 # One static library per folder. Sources are globbed so that adding a file needs no CMake edit;
 # EXCLUDE takes regular expressions matched against the file paths.
 function(clicktrove_layer name dir)
-  cmake_parse_arguments(L "" "" "EXCLUDE;ONLY;LINK" ${ARGN})
-  if(L_ONLY)
-    set(srcs)
-    foreach(pattern IN LISTS L_ONLY)
-      file(GLOB _m CONFIGURE_DEPENDS ${dir}/${pattern})
-      list(APPEND srcs ${_m})
-    endforeach()
-  else()
-    file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.hpp ${dir}/*.mm ${dir}/*.h)
-  endif()
+  cmake_parse_arguments(L "" "" "EXCLUDE;LINK" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.hpp ${dir}/*.mm ${dir}/*.h)
   foreach(ex IN LISTS L_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ex}")
   endforeach()

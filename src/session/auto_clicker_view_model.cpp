@@ -2,7 +2,6 @@
 
 #include "engine/click_engine.hpp"
 #include "engine/model_json.hpp"
-#include "engine/permission_manager.hpp"
 #include "platform/clock.hpp"
 #include "platform/log_sink.hpp"
 #include "platform/secure_random.hpp"
@@ -10,6 +9,7 @@
 #include "services/coordinate_recorder.hpp"
 #include "services/history_manager.hpp"
 #include "services/menu_bar_manager.hpp"
+#include "services/permission_manager.hpp"
 #include "services/profile_manager.hpp"
 #include "services/settings_manager.hpp"
 #include "services/storage_manager.hpp"

@@ -4,10 +4,10 @@
 
 #include "engine/click_engine.hpp"
 #include "engine/click_type.hpp"
-#include "engine/permission_manager.hpp"
 #include "platform/modifier_flags.hpp"
 #include "services/history_manager.hpp"
 #include "services/menu_bar_manager.hpp"
+#include "services/permission_manager.hpp"
 #include "services/settings_manager.hpp"
 
 #include <gtest/gtest.h>

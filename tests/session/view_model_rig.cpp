@@ -1,6 +1,6 @@
 #include "session/view_model_rig.hpp"
 
-#include "engine/permission_manager.hpp"
+#include "services/permission_manager.hpp"
 #include "services/settings_manager.hpp"
 
 #include <thread>

@@ -1,7 +1,7 @@
 #include "ui/screens/settings_view.hpp"
 
-#include "engine/permission_manager.hpp"
 #include "services/audio_manager.hpp"
+#include "services/permission_manager.hpp"
 #include "services/settings_manager.hpp"
 #include "ui/design/design_control_style.hpp"
 #include "ui/design/glass_card.hpp"

@@ -1,9 +1,9 @@
 #include "ui/shell/main_view.hpp"
 
-#include "engine/permission_manager.hpp"
 #include "services/accent_colors.hpp"
 #include "services/menu_bar_manager.hpp"
 #include "services/notification_manager.hpp"
+#include "services/permission_manager.hpp"
 #include "services/settings_manager.hpp"
 #include "session/auto_clicker_view_model.hpp"
 #include "ui/dashboard/dashboard_view.hpp"

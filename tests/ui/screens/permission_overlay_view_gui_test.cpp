@@ -2,11 +2,11 @@
 // changed answer, at once and without waiting for the next poll.
 #include "ui/screens/permission_overlay_view.hpp"
 
-#include "engine/permission_manager.hpp"
 #include "platform/fake/fake_clock.hpp"
 #include "platform/fake/fake_input_permission.hpp"
 #include "platform/fake/fake_url_opener.hpp"
 #include "platform/fake/manual_main_queue.hpp"
+#include "services/permission_manager.hpp"
 #include "support/temp_home.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The Settings screen's geometry in both appearances and a pinned font: the permission row's title and status
 // stay 3 points apart beside the taller icon, and the plain controls take the design's look.
-#include "engine/permission_manager.hpp"
+#include "services/permission_manager.hpp"
 #include "services/settings_manager.hpp"
 #include "session/view_model_rig.hpp"
 #include "ui/design/design_control_style.hpp"

@@ -1,7 +1,7 @@
 #include "ui/screens/settings_view.hpp"
 
-#include "engine/permission_manager.hpp"
 #include "platform/xdg_login_item.hpp"
+#include "services/permission_manager.hpp"
 #include "services/settings_manager.hpp"
 #include "session/view_model_rig.hpp"
 #include "ui/design/vaq_primary_button.hpp"

@@ -1,6 +1,6 @@
 // The main window over a view model on fakes: the sidebar's tabs, the screens it builds and with what, the
 // permission screen in place of every tab, the toast and the Save-as-Preset sheet.
-#include "engine/permission_manager.hpp"
+#include "services/permission_manager.hpp"
 #include "services/profile_manager.hpp"
 #include "services/settings_manager.hpp"
 #include "session/run_controller.hpp"

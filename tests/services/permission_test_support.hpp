@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/permission_manager.hpp"
 #include "platform/fake/fake_clock.hpp"
 #include "platform/fake/manual_main_queue.hpp"
+#include "services/permission_manager.hpp"
 #include "support/wait_until.hpp"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "engine/permission_manager.hpp"
+#include "services/permission_manager.hpp"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -2,6 +2,7 @@
 #include "app/desktop_identity.hpp"
 #include "app/display_requirement.hpp"
 #include "app/main_window_factory.hpp"
+#include "app/real_view_model_services.hpp"
 #include "app/single_instance_step.hpp"
 #include "build_config.hpp"
 #include "crash/sentry_sdk.hpp"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
         // A round trip to the X server; until it is done, clicks anywhere merely wake the program needlessly.
         clicktrove::platform::narrowKeyboardStateEvents();
     };
-    clicktrove::ClicktroveApp app(clicktrove::ViewModelServices::makeReal(), clicktrove::AnalyticsManager::shared(),
+    clicktrove::ClicktroveApp app(clicktrove::realViewModelServices(), clicktrove::AnalyticsManager::shared(),
                                   std::move(options));
     clicktrove::showMainWindowOnLaterLaunch(*instance, app);
     app.start();

@@ -27,9 +27,9 @@ class UserDefaults;
 class WorkQueue;
 }  // namespace platform
 
-// Everything the session view model reaches outside itself, chosen in one place: makeReal() for the
-// application, a test rig of fakes for tests. The view model keeps this struct for its whole life, so the
-// pointers keep what they own alive; process-wide instances are held without ownership.
+// Everything the session view model reaches outside itself, chosen in one place: realViewModelServices() (in the
+// application's start-up) for the program, a test rig of fakes for tests. The view model keeps this struct for its
+// whole life, so the pointers keep what they own alive; process-wide instances are held without ownership.
 struct ViewModelServices {
     std::shared_ptr<platform::MainQueue> mainQueue;
     std::shared_ptr<const platform::Clock> clock;
@@ -54,11 +54,6 @@ struct ViewModelServices {
     // Called at the first completion notification: the notification manager asks the desktop for its
     // notification server when it is created, so it is created only when first needed.
     std::function<NotificationManager&()> notifications;
-
-    // The application's: X11 input and monitors on $DISPLAY, the Qt main loop and dialogs, the system clock,
-    // the standard user defaults, XDG autostart, and the shared storage, analytics, audio and notification
-    // managers. Needs the QApplication; main thread only.
-    static ViewModelServices makeReal();
 
     // A shared_ptr that does not own: for objects that outlive every user (process-wide instances, test
     // fixtures).

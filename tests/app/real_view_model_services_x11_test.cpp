@@ -1,12 +1,12 @@
-// The whole session controller on the real desktop layer: X11 input and monitors, the Qt main loop, the
+// The whole session controller on the application's services: X11 input and monitors, the Qt main loop, the
 // engine's own thread, the files in a temporary home.
+#include "app/real_view_model_services.hpp"
 #include "engine/model_json.hpp"
 #include "platform/file_user_defaults.hpp"
 #include "services/history_manager.hpp"
 #include "services/permission_manager.hpp"
 #include "services/storage_manager.hpp"
 #include "session/auto_clicker_view_model.hpp"
-#include "session/view_model_services.hpp"
 #include "support/child_process.hpp"
 #include "support/temp_home.hpp"
 #include "support/x11_event_window.hpp"
@@ -35,7 +35,7 @@ bool runLoopUntil(const std::function<bool()>& condition, std::chrono::seconds c
 // The application's services, with the settings and data files of the current temporary home: the
 // process-wide storage belongs to whichever test used it first, so each test makes the standard one afresh.
 ViewModelServices realServices() {
-    ViewModelServices s = ViewModelServices::makeReal();
+    ViewModelServices s = realViewModelServices();
     s.standardDefaults = platform::FileUserDefaults::standard();
     s.storage = StorageManager::makeStandard();
     return s;

@@ -1,4 +1,4 @@
-#include "session/view_model_services.hpp"
+#include "app/real_view_model_services.hpp"
 
 #include "platform/clock.hpp"
 #include "platform/qt/qt_file_chooser.hpp"
@@ -16,10 +16,10 @@
 
 namespace clicktrove {
 
-ViewModelServices ViewModelServices::makeReal() {
+ViewModelServices realViewModelServices() {
     ViewModelServices s;
     s.mainQueue = std::make_shared<platform::QtMainQueue>();
-    s.clock = borrow<const platform::Clock>(platform::SystemClock::instance());
+    s.clock = ViewModelServices::borrow<const platform::Clock>(platform::SystemClock::instance());
     auto mouseInput = std::make_shared<platform::X11MouseInput>();
     s.mouseInput = mouseInput;
     // The button monitor reads the pointer through the input layer, so it keeps that alive.
@@ -33,14 +33,14 @@ ViewModelServices ViewModelServices::makeReal() {
 
     // The settings' own process-wide platform objects, so that one activation policy and one login item exist.
     const SettingsManager::Services settings = SettingsManager::systemServices();
-    s.standardDefaults = borrow(settings.defaults);
-    s.loginItem = borrow(settings.loginItem);
-    s.activationPolicy = borrow(settings.activationPolicy);
+    s.standardDefaults = ViewModelServices::borrow(settings.defaults);
+    s.loginItem = ViewModelServices::borrow(settings.loginItem);
+    s.activationPolicy = ViewModelServices::borrow(settings.activationPolicy);
     s.log = settings.log;
 
-    s.storage = borrow(StorageManager::shared());
-    s.analytics = borrow(AnalyticsManager::shared());
-    s.audio = borrow(AudioManager::shared());
+    s.storage = ViewModelServices::borrow(StorageManager::shared());
+    s.analytics = ViewModelServices::borrow(AnalyticsManager::shared());
+    s.audio = ViewModelServices::borrow(AudioManager::shared());
     s.notifications = []() -> NotificationManager& { return NotificationManager::shared(); };
     return s;
 }

@@ -1,6 +1,8 @@
 #include "app/main_window_factory.hpp"
 
 #include "platform/file_user_defaults.hpp"
+#include "services/audio_manager.hpp"
+#include "services/storage_manager.hpp"
 #include "ui/shell/main_view.hpp"
 #include "ui/shell/screen_factory.hpp"
 #include "ui/shell/window_frame_memory.hpp"
@@ -9,7 +11,8 @@ namespace clicktrove {
 
 ClicktroveApp::WindowFactory mainWindowFactory() {
     return [](AutoClickerViewModel& viewModel) -> QWidget* {
-        auto* window = new MainView(viewModel, ScreenFactory::standard());
+        auto* window =
+            new MainView(viewModel, ScreenFactory::standard(StorageManager::shared(), AudioManager::shared()));
         // Opens where it was last time, or at its preferred size the first time.
         WindowFrameMemory::attach(*window, platform::FileUserDefaults::standard(), MainView::kPreferredSize);
         return window;

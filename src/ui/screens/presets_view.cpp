@@ -53,9 +53,6 @@ void detachChildren(QVBoxLayout* layout) {
 
 }  // namespace
 
-PresetsView::PresetsView(AutoClickerViewModel& viewModel, QWidget* parent)
-    : PresetsView(viewModel, StorageManager::shared(), parent) {}
-
 PresetsView::PresetsView(AutoClickerViewModel& viewModel, StorageManager& storage, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel), storage_(storage) {
     auto* stack = new QVBoxLayout(this);

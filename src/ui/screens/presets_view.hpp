@@ -30,8 +30,7 @@ class VaqPrimaryButton;
 class PresetsView final : public QWidget {
     Q_OBJECT
 public:
-    explicit PresetsView(AutoClickerViewModel& viewModel, QWidget* parent = nullptr);
-    // With the storage whose dialogs import and export the configuration (the process-wide one above).
+    // With the storage whose dialogs import and export the configuration.
     PresetsView(AutoClickerViewModel& viewModel, StorageManager& storage, QWidget* parent = nullptr);
     ~PresetsView() override;
 

@@ -41,9 +41,6 @@ int sliderPosition(double volume) {
 
 }  // namespace
 
-SettingsView::SettingsView(SettingsManager& settingsManager, PermissionManager& permissionManager, QWidget* parent)
-    : SettingsView(settingsManager, permissionManager, AudioManager::shared(), parent) {}
-
 SettingsView::SettingsView(SettingsManager& settingsManager, PermissionManager& permissionManager, AudioManager& audio,
                            QWidget* parent)
     : QWidget(parent), settings_(settingsManager), permission_(permissionManager), audio_(audio) {

@@ -28,8 +28,7 @@ class VaqSectionHeader;
 class SettingsView final : public QWidget {
     Q_OBJECT
 public:
-    SettingsView(SettingsManager& settingsManager, PermissionManager& permissionManager, QWidget* parent = nullptr);
-    // With the audio service that plays the sound previews (the process-wide one above).
+    // With the audio service that plays the sound previews.
     SettingsView(SettingsManager& settingsManager, PermissionManager& permissionManager, AudioManager& audio,
                  QWidget* parent = nullptr);
     ~SettingsView() override;

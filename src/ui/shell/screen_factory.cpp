@@ -24,13 +24,13 @@ QString newestSampleText(const std::vector<double>& history) {
 
 }  // namespace
 
-ScreenFactory ScreenFactory::standard() {
+ScreenFactory ScreenFactory::standard(StorageManager& storage, AudioManager& audio) {
     ScreenFactory f;
-    f.presets = [](AutoClickerViewModel& vm, QWidget* parent) { return new PresetsView(vm, parent); };
+    f.presets = [&storage](AutoClickerViewModel& vm, QWidget* parent) { return new PresetsView(vm, storage, parent); };
     f.recorder = [](AutoClickerViewModel& vm, QWidget* parent) { return new RecordingView(vm, parent); };
     f.history = [](AutoClickerViewModel& vm, QWidget* parent) { return new HistoryView(vm, parent); };
-    f.settings = [](SettingsManager& settings, PermissionManager& permission, QWidget* parent) {
-        return new SettingsView(settings, permission, parent);
+    f.settings = [&audio](SettingsManager& settings, PermissionManager& permission, QWidget* parent) {
+        return new SettingsView(settings, permission, audio, parent);
     };
     f.about = [](QWidget* parent) { return new AboutView(parent); };
     f.permissionOverlay = [](PermissionManager& permission, QWidget* parent) {

@@ -9,9 +9,11 @@ class QWidget;
 
 namespace clicktrove {
 
+class AudioManager;
 class AutoClickerViewModel;
 class PermissionManager;
 class SettingsManager;
+class StorageManager;
 
 // How the main window builds the screens it does not draw itself. Each member returns a new widget given to
 // `parent`; the window creates a tab's screen each time the tab is shown and deletes it when it goes. The
@@ -32,8 +34,9 @@ struct ScreenFactory {
     std::function<void(QWidget* chart, const std::vector<double>& history, std::int64_t cps, const QColor& accentColor)>
         updateLiveChart;
 
-    // The program's own screens (the screens library), with the process-wide storage and audio services.
-    static ScreenFactory standard();
+    // The program's own screens (the screens library); the Presets screen imports and exports through `storage`,
+    // the Settings screen plays its sound previews through `audio`. Both must outlive every screen made.
+    static ScreenFactory standard(StorageManager& storage, AudioManager& audio);
     // Every member set to a plain stand-in that names its screen.
     static ScreenFactory placeholders();
     // This factory with each empty member taken from placeholders().

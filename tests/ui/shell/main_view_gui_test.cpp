@@ -288,7 +288,7 @@ TEST_F(MainViewTest, LongToastWrapsWithinTheWindow) {
 
 // The offscreen platform has no tray: the Settings screen the window makes asks the tray menu, and says so.
 TEST_F(MainViewTest, TheSettingsScreenTellsWhetherTheTaskbarEntryCanGo) {
-    MainView window(*vm, ScreenFactory::standard());
+    MainView window(*vm, ScreenFactory::standard(rig.storage, rig.audio));
     window.show();
     window.selectTab(MainViewTab::settings);
     auto* settings = qobject_cast<SettingsView*>(window.content());
@@ -307,7 +307,7 @@ TEST_F(MainViewTest, UnderTheSystemThemeNoPartPaintsTheDesktopsWindowColour) {
     desktop.setColor(QPalette::WindowText, QColor(20, 20, 20));
     QGuiApplication::setPalette(desktop);
     {
-        MainView window(*vm, ScreenFactory::standard());
+        MainView window(*vm, ScreenFactory::standard(rig.storage, rig.audio));
         window.resize(1100, 700);
         window.show();
         for (const MainViewTab tab :
@@ -333,7 +333,7 @@ TEST_F(MainViewTest, UnderTheSystemThemeNoPartPaintsTheDesktopsWindowColour) {
 
 TEST_F(MainViewTest, ToastStaysClearOfTheScreenTitleAndTheRecorderButtonsAtEveryWidth) {
     PinnedFont font;
-    MainView window(*vm, ScreenFactory::standard());
+    MainView window(*vm, ScreenFactory::standard(rig.storage, rig.audio));
     window.show();
     const std::vector<std::pair<MainViewTab, QStringList>> screens = {
         {MainViewTab::presets, {"screenTitle"}},
@@ -461,7 +461,7 @@ namespace clicktrove::testing {
 namespace {
 
 TEST_F(MainViewTest, StandardScreensAreTheProgramsOwn) {
-    MainView window(*vm, ScreenFactory::standard());
+    MainView window(*vm, ScreenFactory::standard(rig.storage, rig.audio));
     window.show();
     auto* chart = qobject_cast<LiveCPSChartView*>(window.dashboard()->liveChart());
     ASSERT_NE(chart, nullptr);
@@ -492,7 +492,7 @@ TEST_F(MainViewTest, StandardScreensAreTheProgramsOwn) {
 // The chart's figure and the Speed tile tell one rate: during a run of double clicks (two clicks a tick, so the
 // per-second samples run at twice the tick rate) and in every moment after it stops, when both fall to 0 together.
 TEST_F(MainViewTest, TheLiveChartsFigureIsTheSpeedTilesDuringARunAndAfterIt) {
-    MainView window(*vm, ScreenFactory::standard());
+    MainView window(*vm, ScreenFactory::standard(rig.storage, rig.audio));
     window.show();
     auto* chart = qobject_cast<LiveCPSChartView*>(window.dashboard()->liveChart());
     ASSERT_NE(chart, nullptr);

@@ -81,7 +81,7 @@ class SettledWindowTest : public ViewModelTest {
 protected:
     void SetUp() override {
         ViewModelTest::SetUp();
-        window = std::make_unique<MainView>(*vm, ScreenFactory::standard());
+        window = std::make_unique<MainView>(*vm, ScreenFactory::standard(rig.storage, rig.audio));
         window->resize(1100, 820);
         window->show();
     }

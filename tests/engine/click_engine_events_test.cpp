@@ -348,48 +348,24 @@ INSTANTIATE_TEST_SUITE_P(
                       MouseEvent::down(MouseButton::left, kAt), MouseEvent::up(MouseButton::left, kAt)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Forwards to the fake pointer, running a hook first on the posting thread: lets a test act once a tick has made
-// up its mind to post and before its events reach the pointer.
-class BeforePostInput final : public clicktrove::platform::MouseInput {
-public:
-    explicit BeforePostInput(clicktrove::platform::FakeMouseInput& inner) : inner_(inner) {}
-    void post(std::span<const MouseEvent> events) override {
-        if (beforePost) beforePost(events);
-        inner_.post(events);
-    }
-    std::optional<GlobalPoint> cursorPosition() override { return inner_.cursorPosition(); }
-    std::optional<GlobalPoint> recentCursorPosition(std::chrono::nanoseconds maxAge) override {
-        return inner_.recentCursorPosition(maxAge);
-    }
-    void readScreens(std::vector<ScreenRect>& out) override { inner_.readScreens(out); }
-    bool canPost() override { return inner_.canPost(); }
-
-    // Set before the run starts.
-    std::function<void(std::span<const MouseEvent>)> beforePost;
-
-private:
-    clicktrove::platform::FakeMouseInput& inner_;
-};
-
 using StopDuringAHold = clicktrove::testing::EngineSurroundings;
 
 // The user's Stop comes from the main thread after a hold tick has recorded its hold and before its press has
 // reached the pointer: the release must wait for that press, or the button stays down after the run.
 TEST_F(StopDuringAHold, AStopBetweenAHoldsRecordAndItsPressReleasesAfterThePress) {
-    BeforePostInput hooked(input);
-    ClickEngine engine(hooked, mainQueue, queue, clock, random);
+    ClickEngine engine(input, mainQueue, queue, clock, random);
     input.setCursorFollowsEvents(false);
     auto config = baseConfig();
     config.clickType = ClickType::holdLeft;
     std::thread mainThread;
     int presses = 0;
-    hooked.beforePost = [&](std::span<const MouseEvent> events) {
+    input.setBeforePost([&](std::span<const MouseEvent> events) {
         if (events.size() != 1 || events[0].kind != Kind::buttonDown || ++presses != 2) return;
         mainThread = std::thread([&] { engine.stop(false); });
         ASSERT_TRUE(clicktrove::testing::waitUntil([&] { return !engine.isRunning(); }, 10s)) << "the run has ended";
         // Time enough for a release that would not wait for this press to get out ahead of it.
         clicktrove::testing::waitUntil([&] { return input.events().size() > 1; }, 200ms);
-    };
+    });
     engine.start(config);
     queue.advance(300ms + 100ms);
     if (mainThread.joinable()) mainThread.join();
@@ -643,13 +619,12 @@ using PauseDuringADrag = clicktrove::testing::EngineSurroundings;
 // The user's Pause comes from the main thread while a drag's step is on its way to the pointer: once pause() has
 // returned, that step is out and nothing follows but the release.
 TEST_F(PauseDuringADrag, APauseReturnsOnlyOnceTheStepOnItsWayIsOut) {
-    BeforePostInput hooked(input);
-    ClickEngine engine(hooked, mainQueue, queue, clock, random);
+    ClickEngine engine(input, mainQueue, queue, clock, random);
     std::thread mainThread;
     std::atomic<bool> returned{false};
     std::size_t postedAtPause = 0;
     int steps = 0;
-    hooked.beforePost = [&](std::span<const MouseEvent> events) {
+    input.setBeforePost([&](std::span<const MouseEvent> events) {
         if (events.size() != 1 || events[0].kind != Kind::dragged || ++steps != 3) return;
         mainThread = std::thread([&] {
             engine.pause();
@@ -659,7 +634,7 @@ TEST_F(PauseDuringADrag, APauseReturnsOnlyOnceTheStepOnItsWayIsOut) {
         ASSERT_TRUE(clicktrove::testing::waitUntil([&] { return engine.isPaused(); }, 10s));
         // Time enough for a pause that would not wait for this step to return ahead of it.
         clicktrove::testing::waitUntil([&] { return returned.load(); }, 200ms);
-    };
+    });
     auto config = baseConfig();
     config.isDragEnabled = true;
     config.dragStartPoint = {100, 200};

@@ -491,44 +491,22 @@ TEST_F(Lifecycle, APauseBeforeAScheduledStartKeepsTheStartTime) {
     }
 }
 
-// A work queue that lets a test act when a timer has fired, before its handler runs: as the engine's thread does
-// when it has taken a deadline and not yet begun the tick.
-class TimerTakenQueue final : public clicktrove::platform::WorkQueue {
-public:
-    explicit TimerTakenQueue(clicktrove::platform::ManualWorkQueue& inner) : inner_(inner) {}
-    void async(Task task) override { inner_.async(std::move(task)); }
-    std::unique_ptr<clicktrove::platform::OneShotTimer> createTimer(Task handler) override {
-        return inner_.createTimer([this, handler = std::move(handler)] {
-            if (auto hook = std::exchange(onTaken, {})) hook();
-            handler();
-        });
-    }
-    void sleepFor(std::chrono::nanoseconds duration, std::stop_token stop) override {
-        inner_.sleepFor(duration, stop);
-    }
-    // Runs once, at the next firing.
-    std::function<void()> onTaken;
-
-private:
-    clicktrove::platform::ManualWorkQueue& inner_;
-};
-
 using ResumeRace = clicktrove::testing::EngineSurroundings;
 
 // The engine's thread has taken the 400 ms deadline when the pause comes, and the resume comes before that tick
 // looks at the run: the tick must leave the click to the deadline the resume laid.
 TEST_F(ResumeRace, ADeadlineTakenJustBeforeThePauseDoesNotClickAtTheResume) {
-    TimerTakenQueue taken(queue);
-    ClickEngine engine(input, mainQueue, taken, clock, random);
+    ClickEngine engine(input, mainQueue, queue, clock, random);
     input.setCursorFollowsEvents(false);
     const auto origin = clock.monotonicNow();
     engine.start(baseConfig());
     queue.advance(300ms);
-    taken.onTaken = [&] {
+    // As the engine's thread does when it has taken a deadline and not yet begun the tick.
+    queue.setTimerTakenHook([&] {
         engine.pause();
         clock.advance(5s);
         engine.resume();
-    };
+    });
     queue.advance(100ms);
     EXPECT_EQ(clickTimes(input.recorded(), origin), std::vector<std::chrono::nanoseconds>{300ms});
     queue.advance(300ms);

@@ -5,8 +5,13 @@ namespace clicktrove::platform {
 FakeMouseInput::FakeMouseInput(const Clock& clock) : clock_(clock) {}
 
 void FakeMouseInput::post(std::span<const MouseEvent> events) {
-    const auto time = clock_.monotonicNow();
     std::function<void(std::span<const MouseEvent>)> hook;
+    {
+        std::lock_guard lock(mutex_);
+        hook = beforePost_;
+    }
+    if (hook) hook(events);
+    const auto time = clock_.monotonicNow();
     {
         std::lock_guard lock(mutex_);
         if (!canPost_) return;
@@ -25,6 +30,11 @@ void FakeMouseInput::post(std::span<const MouseEvent> events) {
 void FakeMouseInput::setOnPost(std::function<void(std::span<const MouseEvent>)> hook) {
     std::lock_guard lock(mutex_);
     onPost_ = std::move(hook);
+}
+
+void FakeMouseInput::setBeforePost(std::function<void(std::span<const MouseEvent>)> hook) {
+    std::lock_guard lock(mutex_);
+    beforePost_ = std::move(hook);
 }
 
 std::optional<GlobalPoint> FakeMouseInput::cursorPosition() {

@@ -42,6 +42,9 @@ public:
     // Called after each posting operation has been recorded, outside the fake's lock, on the posting
     // thread: lets a test act in the middle of a tick.
     void setOnPost(std::function<void(std::span<const MouseEvent>)> hook);
+    // Called at the start of each posting operation, before anything is recorded, outside the fake's lock, on the
+    // posting thread: lets a test act once a tick has made up its mind to post and before its events arrive.
+    void setBeforePost(std::function<void(std::span<const MouseEvent>)> hook);
 
     std::vector<Recorded> recorded() const;
     std::vector<MouseEvent> events() const;
@@ -64,6 +67,7 @@ private:
     std::optional<std::optional<GlobalPoint>> afterPost_;
     std::chrono::steady_clock::time_point afterPostTime_{};
     std::function<void(std::span<const MouseEvent>)> onPost_;
+    std::function<void(std::span<const MouseEvent>)> beforePost_;
 };
 
 }  // namespace clicktrove::platform

@@ -1,5 +1,7 @@
 #include "platform/fake/manual_work_queue.hpp"
 
+#include <utility>
+
 namespace clicktrove::platform {
 
 void ManualWorkQueue::async(Task task) {
@@ -41,6 +43,7 @@ int ManualWorkQueue::runPending() {
 bool ManualWorkQueue::fireNextTimer() {
     runPending();
     std::shared_ptr<TimerTable::Entry> next;
+    std::function<void()> taken;
     {
         std::lock_guard lock(mutex_);
         next = timers_.nextDueLocked();
@@ -49,7 +52,9 @@ bool ManualWorkQueue::fireNextTimer() {
         next->deadline.reset();
         const auto now = clock_.monotonicNow();
         if (deadline > now) clock_.advance(deadline - now);
+        taken = std::exchange(timerTakenHook_, {});
     }
+    if (taken) taken();
     next->handler();
     runPending();
     return true;
@@ -84,6 +89,11 @@ std::size_t ManualWorkQueue::liveTimers() const {
 void ManualWorkQueue::setSleepHook(std::function<void(std::chrono::nanoseconds)> hook) {
     std::lock_guard lock(mutex_);
     sleepHook_ = std::move(hook);
+}
+
+void ManualWorkQueue::setTimerTakenHook(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    timerTakenHook_ = std::move(hook);
 }
 
 std::vector<std::chrono::nanoseconds> ManualWorkQueue::sleeps() const {

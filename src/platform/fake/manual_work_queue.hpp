@@ -39,6 +39,9 @@ public:
     std::size_t liveTimers() const;
 
     void setSleepHook(std::function<void(std::chrono::nanoseconds)> hook);
+    // Runs once, at the next firing of a timer: after the timer's deadline is taken and before its handler runs,
+    // as a real queue's thread may be held up between the two.
+    void setTimerTakenHook(std::function<void()> hook);
     // Durations passed to sleepFor, in order.
     std::vector<std::chrono::nanoseconds> sleeps() const;
 
@@ -48,6 +51,7 @@ private:
     std::deque<Task> tasks_;
     TimerTable timers_{mutex_};
     std::function<void(std::chrono::nanoseconds)> sleepHook_;
+    std::function<void()> timerTakenHook_;
     std::vector<std::chrono::nanoseconds> sleeps_;
 };
 

@@ -1,23 +1,12 @@
 // Short real runs: the engine on its own queue posting through XTest into a test window.
-#include "engine/click_engine.hpp"
-#include "engine_fixture.hpp"
-#include "platform/fake/fake_clock.hpp"
-#include "platform/fake/manual_main_queue.hpp"
-#include "platform/x11/x11_mouse_input.hpp"
-#include "support/wait_until.hpp"
-#include "support/x11_event_window.hpp"
+#include "engine_x11_fixture.hpp"
 
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
-using clicktrove::ClickConfig;
-using clicktrove::ClickEngine;
-using clicktrove::ClickPositionMode;
+#include <vector>
+
 using clicktrove::ClickType;
-using clicktrove::testing::RecordingDelegate;
-using clicktrove::testing::waitUntil;
-using clicktrove::testing::X11EventWindow;
-using Received = X11EventWindow::Received;
+using Received = clicktrove::testing::X11EventWindow::Received;
 using Type = Received::Type;
 
 namespace {
@@ -35,40 +24,20 @@ void PrintTo(const RealRun& r, std::ostream* os) {
     *os << r.name;
 }
 
-class EngineOnX11 : public ::testing::TestWithParam<RealRun> {};
+class EngineOnX11 : public clicktrove::testing::EngineOnX11Test, public ::testing::WithParamInterface<RealRun> {};
 
 TEST_P(EngineOnX11, TheWindowReceivesTheRunsEvents) {
     const auto& param = GetParam();
-    X11EventWindow window(100, 100, 800, 600);
-    ASSERT_TRUE(window.isOpen());
-    clicktrove::platform::X11MouseInput input;
-    ASSERT_TRUE(input.canPost());
-    // Reports only need to be collected; the wall and monotonic time of the run are the system's.
-    clicktrove::platform::FakeClock reportClock;
-    clicktrove::platform::ManualMainQueue mainQueue(reportClock);
-    auto delegate = std::make_shared<RecordingDelegate>();
-    ClickEngine engine(input, mainQueue);
-    engine.setDelegate(delegate);
-
-    ClickConfig config;
-    config.intervalSeconds = 0;
-    config.intervalMilliseconds = 10;
-    config.clickType = param.type;
-    config.positionMode = ClickPositionMode::fixed;
-    config.fixedCoordinates = {{300, 250}, {500, 450}};
-    config.maxClicks = param.maxClicks;
+    auto config = this->config(param.type, param.maxClicks);
+    // The corner stop on: each tick also reads the pointer from the server.
+    config.edgeStopEnabled = true;
     config.isDragEnabled = param.drag;
     config.dragStartPoint = {200, 200};
     config.dragEndPoint = {600, 400};
     config.dragDuration = 0.05;
     engine.start(config);
 
-    waitUntil(
-        [&] {
-            mainQueue.drain();
-            return !delegate->stops().empty();
-        },
-        30s, 5ms);
+    runUntilStopped();
     mainQueue.drain();
     ASSERT_EQ(delegate->stops(), std::vector<bool>{true});
 

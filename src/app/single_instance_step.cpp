@@ -67,9 +67,10 @@ QString instanceSocketPath() {
     // open (and where $XDG_RUNTIME_DIR is unusable, Qt's stand-in in the temporary folder is shared too), so
     // the display is part of the name. A launch on another display never hands over to a copy it cannot see.
     const QString display = displayPart();
+    // ".sock" rather than a longer ending: the display's part must still leave the path within a socket's
+    // length under a runtime folder of some depth.
     const QString name = QStringLiteral(CLICKTROVE_APP_ID) +
-                         (display.isEmpty() ? QString() : QStringLiteral(".display-") + display) +
-                         QStringLiteral(".instance");
+                         (display.isEmpty() ? QString() : QLatin1Char('-') + display) + QStringLiteral(".sock");
     // $XDG_RUNTIME_DIR, or the private folder Qt makes in its place (with a warning) where it is unusable.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     const QString inRuntime = runtime.isEmpty() ? QString() : QDir(runtime).filePath(name);

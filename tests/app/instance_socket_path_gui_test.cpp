@@ -45,12 +45,12 @@ TEST_F(InstanceSocketPathTest, EachDisplayHasASocketOfItsOwnInTheRuntimeFolder) 
         const char* name;
     };
     const Case cases[] = {
-        {":214", "org.example.clicktrove.Clicktrove.display-214.instance"},
-        {":215", "org.example.clicktrove.Clicktrove.display-215.instance"},
-        {":0.1", "org.example.clicktrove.Clicktrove.display-0.instance"},
-        {"unix:0", "org.example.clicktrove.Clicktrove.display-0.instance"},
-        {"localhost:10.0", "org.example.clicktrove.Clicktrove.display-localhost-10.instance"},
-        {"", "org.example.clicktrove.Clicktrove.instance"},
+        {":214", "org.example.clicktrove.Clicktrove-214.sock"},
+        {":215", "org.example.clicktrove.Clicktrove-215.sock"},
+        {":0.1", "org.example.clicktrove.Clicktrove-0.sock"},
+        {"unix:0", "org.example.clicktrove.Clicktrove-0.sock"},
+        {"localhost:10.0", "org.example.clicktrove.Clicktrove-localhost-10.sock"},
+        {"", "org.example.clicktrove.Clicktrove.sock"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.display);
@@ -97,7 +97,7 @@ TEST_F(InstanceSocketPathTest, ARuntimeFolderTooLongForASocketGivesWayToAPrivate
     ScopedEnv longRuntime("XDG_RUNTIME_DIR", deep.string());
     const QString path = pathOn(":214");
     EXPECT_LE(QFile::encodeName(path).size(), LocalSocketSingleInstance::kMaxSocketPathBytes) << path.toStdString();
-    EXPECT_EQ(nameOf(path), QStringLiteral("org.example.clicktrove.Clicktrove.display-214.instance"));
+    EXPECT_EQ(nameOf(path), QStringLiteral("org.example.clicktrove.Clicktrove-214.sock"));
     const QFileInfo folder(QFileInfo(path).absolutePath());
     EXPECT_EQ(folder.absolutePath(), QDir::tempPath());
     EXPECT_EQ(folder.ownerId(), ::geteuid());

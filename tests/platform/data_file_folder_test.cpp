@@ -77,7 +77,9 @@ TEST_F(DataFileFolderTest, ASaveNamesTheFirstStepThatFailedAndItsCause) {
         }
         EXPECT_EQ(saved, expected.empty());
         EXPECT_EQ(reason, expected);
-        if (expected.empty()) EXPECT_EQ(clicktrove::testing::readFile(file), "[]");
+        if (expected.empty()) {
+            EXPECT_EQ(clicktrove::testing::readFile(file), "[]");
+        }
     }
 }
 

@@ -86,7 +86,6 @@ RunBar::RunBar(AutoClickerViewModel& viewModel, QWidget* parent) : QWidget(paren
         // Escape reaches the program only while one of its X11 windows has the focus: name what always works.
         auto* wayland = new ThemedLabel(waylandStopHint(), designFont(10), ThemeColors::vaqTextSecondary(), this);
         wayland->setObjectName("WaylandStopHint");
-        wayland->setWordWrap(true);
         texts->addWidget(wayland);
     }
     statusRow->addLayout(texts);
@@ -126,7 +125,7 @@ RunBar::RunBar(AutoClickerViewModel& viewModel, QWidget* parent) : QWidget(paren
 }
 
 QString RunBar::waylandStopHint() {
-    return tr("On Wayland, ESC may not work: stop from the tray or the floating panel");
+    return tr("On Wayland, stop from the tray or floating panel");
 }
 
 QString RunBar::statusText() const {

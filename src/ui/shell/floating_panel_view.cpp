@@ -175,7 +175,6 @@ FloatingPanelView::FloatingPanelView(AutoClickerViewModel& viewModel, QWidget* p
         auto* wayland = makeLabel(ViewFonts::system(8), systemGray(), this, waylandStopHint());
         wayland->setObjectName(QStringLiteral("waylandStopHint"));
         wayland->setAlignment(Qt::AlignCenter);
-        wayland->setWordWrap(true);
         stack->addWidget(wayland);
     }
 
@@ -188,7 +187,7 @@ FloatingPanelView::FloatingPanelView(AutoClickerViewModel& viewModel, QWidget* p
 }
 
 QString FloatingPanelView::waylandStopHint() {
-    return tr("On Wayland, ESC may not work: stop here or from the tray");
+    return tr("On Wayland, stop here or from the tray");
 }
 
 QString FloatingPanelView::durationText(double elapsedTime) {

@@ -57,13 +57,23 @@ TEST(RecordingViewX11, AClickTheInstantThePointerArrivesOnStopRecordingStaysOutO
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         view.recordButton()->click();
         ASSERT_TRUE(vm.isRecordingMacro());
+        // A press elsewhere in the window is the user's: the monitor hears presses before the stop.
+        const QPoint elsewhere = view.mapToGlobal(QPoint(300, 300));
+        ASSERT_EQ(xdotool({"mousemove", std::to_string(elsewhere.x()), std::to_string(elsewhere.y()), "click", "1"}),
+                  0);
+        ASSERT_TRUE(runLoopUntil([&] {
+            rig.drain();
+            return vm.recordedClicks().size() == 1;
+        }));
         const QPoint stop = view.recordButton()->mapToGlobal(view.recordButton()->rect().center());
         ASSERT_EQ(xdotool({"mousemove", std::to_string(stop.x()), std::to_string(stop.y()), "click", "1"}), 0);
         ASSERT_TRUE(runLoopUntil([&] { return !vm.isRecordingMacro(); })) << "the click reached the button";
         // Whatever the monitor heard before the stop has been handled by now; its records are queued.
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
         rig.drain();
-        EXPECT_TRUE(vm.recordedClicks().empty()) << vm.recordedClicks().size() << " recorded";
+        ASSERT_FALSE(vm.recordedClicks().empty());
+        EXPECT_EQ(vm.recordedClicks().size(), 1u) << "the press on Stop Recording is in the macro";
+        EXPECT_EQ(vm.recordedClicks().back().point, (ScreenPoint{double(elsewhere.x()), double(elsewhere.y())}));
     }
 }
 

@@ -11,8 +11,10 @@
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -61,9 +63,15 @@ TEST(SingleInstanceDisplaysX11, ALaunchOnAnotherDisplayShowsAWindowThereWhatever
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempHome home;
-        // Qt's stand-in for an unusable runtime folder goes into the temporary folder: this one goes with the home.
-        std::filesystem::create_directories(home.root() / "tmp");
-        ScopedEnv tmp("TMPDIR", (home.root() / "tmp").string());
+        // Qt's stand-in for an unusable runtime folder goes into the temporary folder: one with a short path, as
+        // /tmp is on a desktop (the test's own lies too deep for a socket's path), removed after the case.
+        std::string shortTmp = "/tmp/ct-XXXXXX";
+        ASSERT_NE(::mkdtemp(shortTmp.data()), nullptr);
+        const std::unique_ptr<void, std::function<void(void*)>> removeShortTmp(shortTmp.data(), [&](void*) {
+            std::error_code ec;
+            std::filesystem::remove_all(shortTmp, ec);
+        });
+        ScopedEnv tmp("TMPDIR", shortTmp);
         ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime(home).string());
         ChildProcess first;
         ASSERT_TRUE(first.start({CLICKTROVE_BINARY}));

@@ -2,6 +2,7 @@
 
 #include "analytics/sha256.hpp"
 #include "analytics/uuid.hpp"
+#include "platform/plain_number.hpp"
 
 #include <curl/curl.h>
 
@@ -70,9 +71,7 @@ const char* dropReason(int status) {
 }
 
 std::string formatNumber(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
+    return platform::significantDigitsText(value, 17);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/single_instance.hpp"
 
+#include <QString>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -19,6 +20,10 @@ inline constexpr std::chrono::milliseconds kHandoverTimeout{10000};
 // launch's startup-notification identifier, so call it before the application object takes that from the
 // environment.
 std::unique_ptr<platform::SingleInstance> makeSingleInstance();
+
+// Where the instance listens for later launches on this launch's display: in $XDG_RUNTIME_DIR, with the display
+// in the name; in a private folder of the user's in the temporary folder when that path is too long for a socket.
+QString instanceSocketPath();
 
 // Claims the instance for this launch. Returns the status to exit with at once (0 when the running instance
 // took the launch over, 1 when it did not answer), or nothing when this process goes on as the program. Says

@@ -1,6 +1,7 @@
 #include "platform/data_file.hpp"
 
 #include "platform/atomic_file.hpp"
+#include "platform/folder_creation.hpp"
 #include "platform/unreadable_copy.hpp"
 
 #include <system_error>
@@ -55,12 +56,11 @@ bool DataFile::replace(std::string_view contents, std::string* reason) {
         if (reason) *reason = "it holds data that could not be read and could not be kept aside";
         return false;
     }
-    std::error_code code;
-    if (!writeFileAtomically(path_, contents, nullptr, &code)) {
-        if (reason) *reason = code.message();
-        return false;
-    }
-    return true;
+    // The folder may be missing (a first start, or it was removed since): made here, so that a failure names the
+    // step that failed ("cannot create the folder ~/.local: Permission denied") rather than the write that then
+    // finds no folder ("No such file or directory").
+    if (!createFolders(path_.has_parent_path() ? path_.parent_path() : ".", reason)) return false;
+    return writeFileAtomically(path_, contents, reason);
 }
 
 }  // namespace clicktrove::platform

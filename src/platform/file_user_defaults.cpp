@@ -133,8 +133,7 @@ void FileUserDefaults::loadLocked() const {
 }
 
 bool FileUserDefaults::writeLocked() {
-    std::error_code ec;
-    std::filesystem::create_directories(path().parent_path(), ec);
+    // The folder is made by the replace, which names the step that failed.
     std::string reason;
     if (file_.replace(encode(values_), &reason)) {
         writeProblem_.reset();

@@ -1,8 +1,8 @@
 #include "services/history_csv.hpp"
 
+#include "platform/plain_number.hpp"
+
 #include <QDateTime>
-#include <array>
-#include <charconv>
 
 namespace clicktrove {
 
@@ -31,13 +31,7 @@ std::string HistoryCsv::text(const std::vector<HistoryRecord>& records, const QL
 }
 
 std::string HistoryCsv::fixed(double value, int decimals) {
-    // to_chars never consults the locale, unlike printf, whose decimal separator follows LC_NUMERIC. The
-    // largest double in fixed notation has 309 integer digits.
-    std::array<char, 400> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
-    if (result.ec != std::errc{}) return {};
-    return std::string(buffer.data(), result.ptr);
+    return platform::fixedDecimalText(value, decimals);
 }
 
 std::string HistoryCsv::formatDate(Date date, const QLocale& locale, const std::optional<QTimeZone>& zone) {

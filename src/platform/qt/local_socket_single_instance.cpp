@@ -1,7 +1,9 @@
 #include "platform/qt/local_socket_single_instance.hpp"
 
+#include <sys/un.h>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -9,6 +11,9 @@
 #include <utility>
 
 namespace clicktrove::platform {
+
+static_assert(static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)) - 1 ==
+              LocalSocketSingleInstance::kMaxSocketPathBytes);
 
 namespace {
 constexpr char kRequest[] = "activate";
@@ -37,6 +42,16 @@ SingleInstance::Claim LocalSocketSingleInstance::claim(std::string* error) {
     const QFileInfo socket(socketPath_);
     if (socketPath_.isEmpty() || !QDir().mkpath(socket.absolutePath())) {
         describe(error, QStringLiteral("no folder for the instance socket ") + socketPath_);
+        return Claim::unguarded;
+    }
+    // Longer than a socket address holds, the socket can be neither made nor reached: two copies would run
+    // without knowing of each other, so the launch is told why it is unguarded.
+    const qsizetype length = QFile::encodeName(socketPath_).size();
+    if (length > kMaxSocketPathBytes) {
+        describe(error, QStringLiteral("the instance socket path %1 is %2 bytes, longer than the %3 a socket allows")
+                            .arg(socketPath_)
+                            .arg(length)
+                            .arg(kMaxSocketPathBytes));
         return Claim::unguarded;
     }
     QLockFile lock(socketPath_ + QStringLiteral(".lock"));

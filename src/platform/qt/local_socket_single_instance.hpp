@@ -19,6 +19,9 @@ namespace clicktrove::platform {
 class LocalSocketSingleInstance final : public QObject, public SingleInstance {
     Q_OBJECT
 public:
+    // The longest path a local socket can have: sockaddr_un's sun_path, less its closing NUL.
+    static constexpr qsizetype kMaxSocketPathBytes = 107;
+
     LocalSocketSingleInstance(QString socketPath, std::string startupId, std::chrono::milliseconds answerTimeout,
                               QObject* parent = nullptr);
     ~LocalSocketSingleInstance() override;

@@ -1,9 +1,9 @@
 #include "platform/qt/x11_raw_input_source.hpp"
 
+#include "platform/wayland_session.hpp"
+
 #include <QSocketNotifier>
 #include <QtGlobal>
-#include <cstdlib>
-#include <cstring>
 
 namespace clicktrove::platform {
 
@@ -34,10 +34,8 @@ void X11RawInputSource::selectPresses() {
 
 void X11RawInputSource::startReading() {
     if (!watcher_ || notifier_) return;
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
     // Said once: a source closes with its last handler and opens again with the next one.
-    if (!waylandNoted_ && ((session && std::strcmp(session, "wayland") == 0) || (wayland && *wayland))) {
+    if (!waylandNoted_ && isWaylandSession()) {
         waylandNoted_ = true;
         // Xwayland forwards only the input that goes to X11 windows; presses in Wayland windows never arrive.
         qWarning("Clicktrove: this is a Wayland session; %s are seen only while an X11 window has the focus",

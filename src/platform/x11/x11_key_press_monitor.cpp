@@ -4,6 +4,7 @@
 #include "platform/linux_scheduling_system.hpp"
 #include "platform/spin_bound.hpp"
 #include "platform/thread_priority.hpp"
+#include "platform/wayland_session.hpp"
 #include "platform/x11/x11_raw_input_watcher.hpp"
 
 #include <poll.h>
@@ -18,16 +19,6 @@
 #include <vector>
 
 namespace clicktrove::platform {
-
-namespace {
-
-bool isWaylandSession() {
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (session && std::strcmp(session, "wayland") == 0) || (wayland && *wayland);
-}
-
-}  // namespace
 
 X11KeyPressMonitor::X11KeyPressMonitor(Warn warn) : warn_(std::move(warn)) {
     if (!warn_) warn_ = [](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); };

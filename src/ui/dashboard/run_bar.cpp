@@ -1,5 +1,6 @@
 #include "ui/dashboard/run_bar.hpp"
 
+#include "platform/wayland_session.hpp"
 #include "session/auto_clicker_view_model.hpp"
 #include "ui/dashboard/run_status_color.hpp"
 #include "ui/design/design_font.hpp"
@@ -81,6 +82,12 @@ RunBar::RunBar(AutoClickerViewModel& viewModel, QWidget* parent) : QWidget(paren
     texts->addWidget(status_);
     texts->addWidget(
         new ThemedLabel(tr("Press ESC to emergency stop"), designFont(10), ThemeColors::vaqTextSecondary(), this));
+    if (platform::isWaylandSession()) {
+        // Escape reaches the program only while one of its X11 windows has the focus: name what always works.
+        auto* wayland = new ThemedLabel(waylandStopHint(), designFont(10), ThemeColors::vaqTextSecondary(), this);
+        wayland->setObjectName("WaylandStopHint");
+        texts->addWidget(wayland);
+    }
     statusRow->addLayout(texts);
     statusRow->addStretch();
     column->addLayout(statusRow);
@@ -115,6 +122,10 @@ RunBar::RunBar(AutoClickerViewModel& viewModel, QWidget* parent) : QWidget(paren
     connect(&viewModel_, &AutoClickerViewModel::isRunningChanged, this, &RunBar::refresh);
     connect(&viewModel_, &AutoClickerViewModel::isPausedChanged, this, &RunBar::refresh);
     refresh();
+}
+
+QString RunBar::waylandStopHint() {
+    return tr("On Wayland, stop from the tray or floating panel");
 }
 
 QString RunBar::statusText() const {

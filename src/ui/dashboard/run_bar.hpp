@@ -20,6 +20,10 @@ class RunBar final : public QWidget {
 public:
     explicit RunBar(AutoClickerViewModel& viewModel, QWidget* parent = nullptr);
 
+    // Under the emergency-stop hint in a Wayland session, where Escape is heard only while an X11 window has
+    // the focus.
+    static QString waylandStopHint();
+
     QString statusText() const;
     AdaptiveColor statusColor() const { return statusColor_; }
     NeonPulse* pulse() const { return pulse_; }

@@ -1,5 +1,6 @@
 #include "ui/screens/history_view.hpp"
 
+#include "platform/plain_number.hpp"
 #include "services/history_manager.hpp"
 #include "services/settings_manager.hpp"
 #include "session/auto_clicker_view_model.hpp"
@@ -21,7 +22,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -32,9 +32,7 @@ namespace {
 constexpr qreal kDisabledOpacity = 0.4;
 
 QString formatOneDecimal(double value) {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    return QString::fromLatin1(buffer);
+    return QString::fromStdString(platform::fixedDecimalText(value, 1));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/screens/recording_view.hpp"
 
+#include "platform/plain_number.hpp"
 #include "services/accent_colors.hpp"
 #include "services/settings_manager.hpp"
 #include "session/auto_clicker_view_model.hpp"
@@ -22,8 +23,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWindow>
 #include <cmath>
-#include <cstdio>
 
 namespace clicktrove {
 
@@ -229,9 +230,8 @@ QString RecordingView::coordinateLine(ScreenPoint point) {
 }
 
 QString RecordingView::delayText(double delaySinceStart) {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "+%.2fs", delaySinceStart);
-    return QString::fromLatin1(buffer);
+    return QStringLiteral("+") + QString::fromStdString(platform::fixedDecimalText(delaySinceStart, 2)) +
+           QStringLiteral("s");
 }
 
 void RecordingView::refreshPulse() {
@@ -268,13 +268,15 @@ bool RecordingView::isOnControls(const platform::GlobalPoint& point) const {
         const qreal ratio = screen->devicePixelRatio();
         if (!QRectF(corner, QSizeF(screen->geometry().size()) * ratio).contains(pixel)) continue;
         const QPoint logical = (corner + (pixel - corner) / ratio).toPoint();
-        // Under the mouse as the window system tells it: another program's window lying over the button takes
-        // the press, and it belongs in the macro.
+        // Another program's window lying over the button takes the press, and it belongs in the macro. Which
+        // window is on top there is asked of the window system by the press's place (on X11 a walk down the
+        // stacking from the root window); the hover state would not do: the pointer's arrival reaches the
+        // window on another connection than the press, so a press made the instant the pointer arrives is
+        // often handled before the window hears that the pointer is over it.
+        const QWindow* own = window()->windowHandle();
+        if (own == nullptr || QGuiApplication::topLevelAt(logical) != own) return false;
         for (const QPushButton* button : {record_, playback_, import_, export_}) {
-            if (button->isVisible() && button->underMouse() &&
-                button->rect().contains(button->mapFromGlobal(logical))) {
-                return true;
-            }
+            if (button->isVisible() && button->rect().contains(button->mapFromGlobal(logical))) return true;
         }
         return false;
     }

@@ -1,5 +1,6 @@
 #include "ui/shell/floating_panel_view.hpp"
 
+#include "platform/wayland_session.hpp"
 #include "services/accent_colors.hpp"
 #include "session/auto_clicker_view_model.hpp"
 #include "ui/design/design_font.hpp"
@@ -169,12 +170,24 @@ FloatingPanelView::FloatingPanelView(AutoClickerViewModel& viewModel, QWidget* p
     for (QPushButton* button : {start_, stop_, pause_, resume_}) buttons->addWidget(button);
     stack->addLayout(buttons);
 
+    if (platform::isWaylandSession()) {
+        // Escape reaches the program only while one of its X11 windows has the focus: name what always works.
+        auto* wayland = makeLabel(ViewFonts::system(8), systemGray(), this, waylandStopHint());
+        wayland->setObjectName(QStringLiteral("waylandStopHint"));
+        wayland->setAlignment(Qt::AlignCenter);
+        stack->addWidget(wayland);
+    }
+
     connect(start_, &QPushButton::clicked, this, [this] { viewModel_.startClicking(); });
     connect(stop_, &QPushButton::clicked, this, [this] { viewModel_.stopClicking(); });
     connect(pause_, &QPushButton::clicked, this, [this] { viewModel_.pauseClicking(); });
     connect(resume_, &QPushButton::clicked, this, [this] { viewModel_.resumeClicking(); });
     connect(&viewModel_, &AutoClickerViewModel::changed, this, &FloatingPanelView::refresh);
     refresh();
+}
+
+QString FloatingPanelView::waylandStopHint() {
+    return tr("On Wayland, stop here or from the tray");
 }
 
 QString FloatingPanelView::durationText(double elapsedTime) {

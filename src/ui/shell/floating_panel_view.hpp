@@ -25,6 +25,8 @@ public:
 
     // Whole seconds of elapsed time as minutes and seconds, "%02d:%02d"; minutes are not wrapped into hours.
     static QString durationText(double elapsedTime);
+    // Under the buttons in a Wayland session, where Escape is heard only while an X11 window has the focus.
+    static QString waylandStopHint();
     // Green while "Running", yellow while "Paused", red for every other status.
     static QColor statusColor(const QString& status);
 

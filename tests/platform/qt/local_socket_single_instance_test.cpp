@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -89,6 +90,24 @@ TEST_F(LocalSocketSingleInstanceTest, WithoutAFolderForTheSocketNothingIsClaimed
     std::string error;
     EXPECT_EQ(instance.claim(&error), Claim::unguarded);
     EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A path longer than a socket address holds can be neither listened on nor reached: every launch would run as
+// the only one. Each says so, by the path's length, instead of a listening error that names nothing.
+TEST_F(LocalSocketSingleInstanceTest, APathTooLongForASocketIsToldByItsLength) {
+    const auto folder = tempHome.runtimeDir() / std::string(100, 'd');
+    std::filesystem::create_directories(folder);
+    const QString path = QString::fromStdString((folder / "org.example.clicktrove.Test.instance").string());
+    for (int launch = 0; launch < 2; ++launch) {
+        LocalSocketSingleInstance instance(path, "", 1s);
+        std::string error;
+        EXPECT_EQ(instance.claim(&error), Claim::unguarded);
+        EXPECT_NE(error.find("longer than the 107 a socket allows"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

@@ -156,13 +156,16 @@ TEST_F(RecordingViewTest, PressesOnTheRecordersOwnButtonsStayOutOfTheMacro) {
     ASSERT_EQ(vm->recordedClicks().size(), 1u);
     EXPECT_EQ(vm->recordedClicks()[0].point, (ScreenPoint{double(elsewhere.x()), double(elsewhere.y())}));
 
-    // Another program's window over the buttons (a game in front, say): the pointer left this window for it, and
-    // the presses there, where the buttons would be, are the user's.
+    // Another window over the buttons (a game in front, say): the presses there, where the buttons would be, are
+    // the user's.
     view->recordButton()->click();
-    unhover(view->recordButton());
-    unhover(view->playbackButton());
-    pressAt(stop);
-    pressAt(centreOf(view->playbackButton()));
+    {
+        QWidget cover;
+        cover.setGeometry(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
+        cover.show();
+        pressAt(stop);
+        pressAt(centreOf(view->playbackButton()));
+    }
     vm->stopMacroRecording();
     EXPECT_EQ(vm->recordedClicks().size(), 2u);
 
@@ -172,6 +175,22 @@ TEST_F(RecordingViewTest, PressesOnTheRecordersOwnButtonsStayOutOfTheMacro) {
     pressAt(stop);
     vm->stopMacroRecording();
     EXPECT_EQ(vm->recordedClicks().size(), 1u);
+}
+
+// A press made the instant the pointer arrives on Stop Recording (`xdotool mousemove X Y click 1`) is often
+// handled before the window hears that the pointer came over the button: the place of the press decides.
+TEST_F(RecordingViewTest, APressTheInstantThePointerArrivesOnStopRecordingStaysOut) {
+    view->move(140, 90);
+    view->show();
+    view->recordButton()->click();
+    ASSERT_TRUE(vm->isRecordingMacro());
+    ASSERT_FALSE(view->recordButton()->underMouse());
+    const QPoint stop = view->recordButton()->mapToGlobal(view->recordButton()->rect().center());
+    rig.buttons.press(platform::MouseButtonPress{
+        platform::MouseButtonPress::Button::left, 1, {static_cast<double>(stop.x()), static_cast<double>(stop.y())}});
+    rig.drain();
+    view->recordButton()->click();
+    EXPECT_TRUE(vm->recordedClicks().empty());
 }
 
 TEST_F(RecordingViewTest, AClickedButtonCarriesNoFocusMarkAndTabRingsItWithoutMovingIt) {

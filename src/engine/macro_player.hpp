@@ -49,12 +49,13 @@ public:
     // A record's delay as a wait: none for 0, negative or not-a-number, at most kMaxDelaySeconds.
     static std::chrono::nanoseconds delayOf(double seconds);
 
-    // The queue and every other argument must outlive the player.
+    // The arguments must outlive the player, and the queue's thread with them: a step that was under way when the
+    // player went may still finish on it (posting nothing).
     MacroPlayer(platform::MouseInput& input, platform::MainQueue& mainQueue, platform::WorkQueue& queue,
                 const platform::Clock& clock);
     MacroPlayer(const MacroPlayer&) = delete;
     MacroPlayer& operator=(const MacroPlayer&) = delete;
-    // Stops a playback under way; no step runs after it returns.
+    // Stops a playback under way; nothing is posted after it returns.
     ~MacroPlayer();
 
     // Called on the queue before each step, holding no lock (it may stop the playback; the step then posts

@@ -267,6 +267,9 @@ void AutoClickerViewModel::emergencyStop() {
 void AutoClickerViewModel::applicationWillTerminate() {
     run_->applicationWillTerminate();
 }
+void AutoClickerViewModel::endMacroPostingAtOnce() {
+    macroPlayer_->stop();
+}
 void AutoClickerViewModel::clickEngineDidUpdate(std::int64_t totalClicks, std::int64_t cps,
                                                 std::int64_t remainingClicks, double elapsedTime) {
     run_->clickEngineDidUpdate(run_->reportedRun(), totalClicks, cps, remainingClicks, elapsedTime);

@@ -147,6 +147,9 @@ public:
     // under way ends as the emergency stop ends it, so that no button stays down at the server, and goes into the
     // history as a stopped run.
     void applicationWillTerminate();
+    // Any thread (a termination signal's): a macro playing posts nothing more from now on; what the view model shows
+    // follows with applicationWillTerminate() on the main thread.
+    void endMacroPostingAtOnce();
     // Reports of the run under way, handled at once as the engine's delegate handles them; without a run
     // under way they stand for one of the current configuration.
     void clickEngineDidUpdate(std::int64_t totalClicks, std::int64_t cps, std::int64_t remainingClicks,

@@ -26,8 +26,9 @@ QString RunController::noPointsNotice() {
 }
 
 QString RunController::doubleClickOverMaximumNotice() {
-    return QStringLiteral("A Double Click makes 2 clicks, more than Max Clicks allows: set Max Clicks to 2 or more, "
-                          "or to 0 for no limit");
+    return QStringLiteral(
+        "A Double Click makes 2 clicks, more than Max Clicks allows: set Max Clicks to 2 or more, "
+        "or to 0 for no limit");
 }
 
 std::optional<QString> RunController::refusalOf(const ClickConfig& config) {

@@ -75,6 +75,8 @@ void ClicktroveApp::start() {
             [self = QPointer<ClicktroveApp>(this)] { return self != nullptr && self->trayIconShown(); });
     }
     viewModel_ = std::make_unique<AutoClickerViewModel>(std::move(services_));
+    // A macro playing stops posting the moment a termination signal arrives, not once the main thread gets to it.
+    termination_->setAtSignal([vm = viewModel_.get()] { vm->endMacroPostingAtOnce(); });
 
     if (options_.makeWindow) window_ = options_.makeWindow(*viewModel_);
     const auto self = QPointer<ClicktroveApp>(this);

@@ -1,5 +1,6 @@
 #include "engine/click_engine.hpp"
 
+#include "engine/click_events.hpp"
 #include "platform/serial_queue.hpp"
 
 #include <algorithm>
@@ -23,7 +24,6 @@ constexpr auto kFirstTickDelay = std::chrono::milliseconds(300);
 constexpr auto kWallClockCheck = std::chrono::seconds(1);
 constexpr double kCornerDistance = 3.0;
 constexpr int kDragSteps = 10;
-constexpr int kScrollLines = 5;
 // The corner stop answers a person parking the cursor; a reading taken right after the previous tick's
 // events, up to this old, serves it as well as a fresh one and spares a 1 ms run a round trip per tick.
 constexpr auto kCornerReadingMaxAge = std::chrono::milliseconds(20);
@@ -66,19 +66,6 @@ bool hasRadiusJitter(const ClickConfig& config) {
     // A radius that is not a positive finite number leaves the point alone (an infinite one would give
     // coordinates no input system can take).
     return config.randomizeRadius && config.randomRadius > 0 && std::isfinite(config.randomRadius);
-}
-
-std::optional<MouseButton> heldButton(ClickType type) {
-    switch (type) {
-        case ClickType::holdLeft:
-            return MouseButton::left;
-        case ClickType::holdRight:
-            return MouseButton::right;
-        case ClickType::holdMiddle:
-            return MouseButton::middle;
-        default:
-            return std::nullopt;
-    }
 }
 
 }  // namespace
@@ -522,59 +509,24 @@ bool ClickEngine::postForRun(const Tick& tick, std::span<const MouseEvent> event
 
 bool ClickEngine::postClick(const Tick& tick, std::optional<ScreenPoint> target) {
     const ClickType type = tick.config->clickType;
-    const std::int64_t clicks = clicksPerTick(*tick.config);
-    const GlobalPoint p = target ? toGlobal(*target) : GlobalPoint{};
-    const auto down = [&](MouseButton b, int state = 1) {
-        return target ? MouseEvent::down(b, p, state) : MouseEvent::downAtPointer(b, state);
-    };
-    const auto up = [&](MouseButton b, int state = 1) {
-        return target ? MouseEvent::up(b, p, state) : MouseEvent::upAtPointer(b, state);
-    };
-    switch (type) {
-        case ClickType::left:
-        case ClickType::right:
-        case ClickType::middle: {
-            const MouseButton b = type == ClickType::left    ? MouseButton::left
-                                  : type == ClickType::right ? MouseButton::right
-                                                             : MouseButton::middle;
-            const std::array events{down(b), up(b)};
-            return postForRun(tick, events, clicks);
-        }
-        case ClickType::doubleClick: {
-            const std::array events{down(MouseButton::left, 1), up(MouseButton::left, 1), down(MouseButton::left, 2),
-                                    up(MouseButton::left, 2)};
-            return postForRun(tick, events, clicks);
-        }
-        case ClickType::holdLeft:
-        case ClickType::holdRight:
-        case ClickType::holdMiddle: {
-            const std::array events{down(*heldButton(type))};
-            std::lock_guard gate(postGate_);
-            {
-                std::lock_guard lock(stateLock_);
-                // A hold of a stopped run planted in the next one would be released by a pause or stop of a run
-                // that never pressed it; and a paused run keeps its button up until the resume presses it again.
-                if (!mayPostLocked(tick)) return false;
-                lastHeldType_ = type;
-                lastHeldPoint_ = target;
-            }
-            input_.post(events);
-            countPosted(tick, clicks, false);
-            return true;
-        }
-        case ClickType::scrollUp:
-        case ClickType::scrollDown: {
-            const auto wheel = MouseEvent::scroll(type == ClickType::scrollUp ? kScrollLines : -kScrollLines);
-            // At the cursor the wheel turns where the pointer is; there is nowhere to move it first.
-            if (!target) return postForRun(tick, std::array{wheel}, clicks);
-            return postForRun(tick, std::array{MouseEvent::move(p), wheel}, clicks);
-        }
+    const auto click = ClickEvents::of(type, target ? std::optional(toGlobal(*target)) : std::nullopt);
+    if (!ClickEvents::heldButton(type)) return postForRun(tick, click.events(), clicksPerTick(*tick.config));
+    std::lock_guard gate(postGate_);
+    {
+        std::lock_guard lock(stateLock_);
+        // A hold of a stopped run planted in the next one would be released by a pause or stop of a run that never
+        // pressed it; and a paused run keeps its button up until the resume presses it again.
+        if (!mayPostLocked(tick)) return false;
+        lastHeldType_ = type;
+        lastHeldPoint_ = target;
     }
-    return false;
+    input_.post(click.events());
+    countPosted(tick, clicksPerTick(*tick.config), false);
+    return true;
 }
 
 void ClickEngine::postHoldEvent(ClickType type, bool down, std::optional<ScreenPoint> point) {
-    const auto button = heldButton(type);
+    const auto button = ClickEvents::heldButton(type);
     if (!button) return;
     if (!point) {
         input_.post(std::array{down ? MouseEvent::downAtPointer(*button) : MouseEvent::upAtPointer(*button)});

@@ -88,6 +88,8 @@ public:
 
     bool isRunning() const;
     bool isPaused() const;
+    // The queue the ticks run on, for other work that must keep their pace and priority (macro playback).
+    platform::WorkQueue& queue() const { return queue_; }
     // Main thread: delivers at once the stopped reports of the runs that have stopped, each with its final totals
     // ahead of it, which otherwise come on a later turn of the main queue (a quitting program has none). The
     // reports still queued then deliver nothing.

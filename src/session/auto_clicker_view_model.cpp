@@ -1,6 +1,7 @@
 #include "session/auto_clicker_view_model.hpp"
 
 #include "engine/click_engine.hpp"
+#include "engine/macro_player.hpp"
 #include "engine/model_json.hpp"
 #include "platform/clock.hpp"
 #include "platform/log_sink.hpp"
@@ -42,6 +43,8 @@ AutoClickerViewModel::AutoClickerViewModel(ViewModelServices services, QObject* 
     permissionManager_ =
         std::make_unique<PermissionManager>(services_.inputPermission, *services_.mainQueue, *services_.urlOpener);
     clickEngine_ = makeEngine(services_);
+    macroPlayer_ = std::make_unique<MacroPlayer>(*services_.mouseInput, *services_.mainQueue, clickEngine_->queue(),
+                                                 *services_.clock);
     shortcutManager_ = std::make_unique<ShortcutManager>(*services_.keyMonitor, *services_.mainQueue);
     const auto problemsOf = [this](FileNoticeSubject subject) {
         return [this, subject](const platform::FileProblem& problem) { showFileProblem(subject, problem); };
@@ -57,8 +60,8 @@ AutoClickerViewModel::AutoClickerViewModel(ViewModelServices services, QObject* 
     coordinateRecorder_ =
         std::make_unique<CoordinateRecorder>(*services_.mainQueue, *services_.mouseInput, *services_.audio);
 
-    run_ = std::make_shared<RunController>(*this, *clickEngine_);
-    macro_ = std::make_shared<MacroController>(*this);
+    run_ = std::make_shared<RunController>(*this, *clickEngine_, *macroPlayer_);
+    macro_ = std::make_shared<MacroController>(*this, *macroPlayer_);
 
     // The main window shows the permission screen from this flag; it observes only the view model.
     connect(permissionManager_.get(), &PermissionManager::hasAccessibilityPermissionChanged, this,
@@ -77,7 +80,7 @@ AutoClickerViewModel::AutoClickerViewModel(ViewModelServices services, QObject* 
 
 AutoClickerViewModel::~AutoClickerViewModel() {
     run_->stopGraphTimer();
-    // The macro controller goes first: it removes its monitor and cancels the playback steps.
+    // The macro controller goes first: it removes its monitor and ends a playback under way.
     macro_.reset();
     // Reports already queued by the engine find no delegate once the controller is gone.
     clickEngine_->setDelegate({});
@@ -263,6 +266,9 @@ void AutoClickerViewModel::emergencyStop() {
 }
 void AutoClickerViewModel::applicationWillTerminate() {
     run_->applicationWillTerminate();
+}
+void AutoClickerViewModel::endMacroPostingAtOnce() {
+    macroPlayer_->stop();
 }
 void AutoClickerViewModel::clickEngineDidUpdate(std::int64_t totalClicks, std::int64_t cps,
                                                 std::int64_t remainingClicks, double elapsedTime) {

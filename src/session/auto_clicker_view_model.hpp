@@ -27,6 +27,7 @@ class ClickEngine;
 class CoordinateRecorder;
 class HistoryManager;
 class MacroController;
+class MacroPlayer;
 class MenuBarManager;
 class PermissionManager;
 class ProfileManager;
@@ -146,6 +147,9 @@ public:
     // under way ends as the emergency stop ends it, so that no button stays down at the server, and goes into the
     // history as a stopped run.
     void applicationWillTerminate();
+    // Any thread (a termination signal's): a macro playing posts nothing more from now on; what the view model shows
+    // follows with applicationWillTerminate() on the main thread.
+    void endMacroPostingAtOnce();
     // Reports of the run under way, handled at once as the engine's delegate handles them; without a run
     // under way they stand for one of the current configuration.
     void clickEngineDidUpdate(std::int64_t totalClicks, std::int64_t cps, std::int64_t remainingClicks,
@@ -237,6 +241,9 @@ private:
 
     std::unique_ptr<PermissionManager> permissionManager_;
     std::unique_ptr<ClickEngine> clickEngine_;
+    // On the engine's queue; between the two so that it goes after the key watcher that stops it at the press and
+    // before the engine whose queue it uses.
+    std::unique_ptr<MacroPlayer> macroPlayer_;
     std::unique_ptr<ShortcutManager> shortcutManager_;
     std::unique_ptr<SettingsManager> settingsManager_;
     std::unique_ptr<ProfileManager> profileManager_;

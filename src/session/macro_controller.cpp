@@ -1,11 +1,11 @@
 #include "session/macro_controller.hpp"
 
+#include "engine/macro_player.hpp"
 #include "engine/model_json.hpp"
 #include "platform/clock.hpp"
 #include "platform/file_chooser.hpp"
 #include "platform/file_in_place_write.hpp"
 #include "platform/file_read.hpp"
-#include "platform/mouse_input.hpp"
 #include "services/analytics_manager.hpp"
 #include "services/audio_manager.hpp"
 #include "services/settings_manager.hpp"
@@ -17,9 +17,6 @@
 namespace clicktrove {
 
 namespace {
-
-using platform::MouseButton;
-using platform::MouseEvent;
 
 ClickType clickTypeOf(platform::MouseButtonPress::Button button) {
     switch (button) {
@@ -34,43 +31,14 @@ ClickType clickTypeOf(platform::MouseButtonPress::Button button) {
     return ClickType::middle;
 }
 
-// The events one record plays, in order; none for the types that only a run can make.
-std::vector<MouseEvent> eventsFor(const ClickRecord& record) {
-    const platform::GlobalPoint p{record.point.x, record.point.y};
-    switch (record.clickType) {
-        case ClickType::left:
-            return {MouseEvent::down(MouseButton::left, p), MouseEvent::up(MouseButton::left, p)};
-        case ClickType::right:
-            return {MouseEvent::down(MouseButton::right, p), MouseEvent::up(MouseButton::right, p)};
-        case ClickType::middle:
-            return {MouseEvent::down(MouseButton::middle, p), MouseEvent::up(MouseButton::middle, p)};
-        case ClickType::scrollUp:
-            return {MouseEvent::move(p), MouseEvent::scroll(MacroController::kScrollLines)};
-        case ClickType::scrollDown:
-            return {MouseEvent::move(p), MouseEvent::scroll(-MacroController::kScrollLines)};
-        case ClickType::doubleClick:
-        case ClickType::holdLeft:
-        case ClickType::holdRight:
-        case ClickType::holdMiddle:
-            break;
-    }
-    return {};
-}
-
 }  // namespace
 
-std::chrono::nanoseconds MacroController::queueDelay(double seconds) {
-    // `!(seconds > 0)` also catches NaN, which no comparison would.
-    if (!(seconds > 0)) return std::chrono::nanoseconds(0);
-    const double capped = std::min(seconds, kMaxDelaySeconds);
-    return std::chrono::nanoseconds(static_cast<std::int64_t>(capped * 1e9));
-}
-
-MacroController::MacroController(AutoClickerViewModel& viewModel) : viewModel_(viewModel) {}
+MacroController::MacroController(AutoClickerViewModel& viewModel, MacroPlayer& player)
+    : viewModel_(viewModel), player_(player) {}
 
 MacroController::~MacroController() {
     if (macroMonitor_) viewModel_.services_.mouseMonitor->removeMonitor(*macroMonitor_);
-    cancelPlaybackItems();
+    player_.stop();
 }
 
 void MacroController::startMacroRecording() {
@@ -114,48 +82,40 @@ void MacroController::recordMacroEvent(const platform::MouseButtonPress& press) 
 void MacroController::playMacro() {
     if (viewModel_.isRecordingMacro_ || viewModel_.isPlayingMacro_ || viewModel_.recordedClicks_.empty()) return;
     viewModel_.setIsPlayingMacro(true);
-    cancelPlaybackItems();
-    platform::MainQueue& queue = *viewModel_.services_.mainQueue;
-    for (const ClickRecord& record : viewModel_.recordedClicks_) {
-        macroPlaybackWorkItems_.push_back(
-            queue.postAfter(queueDelay(record.delaySinceStart), [weak = weak_from_this(), record] {
-                if (auto self = weak.lock()) self->playMacroStep(record);
-            }));
+    const std::uint64_t playback = ++playback_;
+    MacroPlayer::Options options;
+    // Taken at the start, as a run takes its configuration.
+    if (viewModel_.config_.edgeStopEnabled) {
+        options.stopsHere = [&input = *viewModel_.services_.mouseInput] { return isCursorInMainScreenCorner(input); };
     }
-    // The tail follows the last record of the list, not the largest delay: a file whose delays are not
-    // ascending ends at the last record's time and drops anything due later.
-    const double tail = viewModel_.recordedClicks_.back().delaySinceStart + kTailSeconds;
-    macroPlaybackWorkItems_.push_back(queue.postAfter(queueDelay(tail), [weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->stopMacroPlayback();
-    }));
+    options.played = [weak = weak_from_this(), playback](std::int64_t) {
+        if (auto self = weak.lock()) self->stepsPlayed(playback);
+    };
+    options.ended = [weak = weak_from_this(), playback] {
+        if (auto self = weak.lock()) self->playbackEnded(playback);
+    };
+    player_.play(viewModel_.recordedClicks_, std::move(options));
 }
 
-void MacroController::playMacroStep(const ClickRecord& record) {
-    if (!viewModel_.isPlayingMacro_) return;
-    if (viewModel_.config_.edgeStopEnabled && isCursorInMainScreenCorner()) {
-        stopMacroPlayback();
-        return;
-    }
-    const auto events = eventsFor(record);
-    if (!events.empty()) viewModel_.services_.mouseInput->post(events);
+void MacroController::stepsPlayed(std::uint64_t playback) {
+    if (playback != playback_ || !viewModel_.isPlayingMacro_) return;
+    // One sound per report, however many steps it tells of (a dense macro's come together).
     SettingsManager& settings = viewModel_.settingsManager();
     if (settings.playSound()) viewModel_.services_.audio->playSound(settings.soundName(), settings.soundVolume());
 }
 
+void MacroController::playbackEnded(std::uint64_t playback) {
+    if (playback == playback_) stopMacroPlayback();
+}
+
 void MacroController::stopMacroPlayback() {
     if (!viewModel_.isPlayingMacro_) return;
+    // The posting ends before anything is shown.
+    player_.stop();
     viewModel_.setIsPlayingMacro(false);
-    cancelPlaybackItems();
 }
 
-void MacroController::cancelPlaybackItems() {
-    platform::MainQueue& queue = *viewModel_.services_.mainQueue;
-    for (const auto id : macroPlaybackWorkItems_) queue.cancel(id);
-    macroPlaybackWorkItems_.clear();
-}
-
-bool MacroController::isCursorInMainScreenCorner() const {
-    platform::MouseInput& input = *viewModel_.services_.mouseInput;
+bool MacroController::isCursorInMainScreenCorner(platform::MouseInput& input) {
     const auto cursor = input.cursorPosition();
     if (!cursor) return false;
     const auto screens = input.screens();

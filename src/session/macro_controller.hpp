@@ -2,10 +2,10 @@
 
 #include "engine/click_record.hpp"
 #include "engine/date.hpp"
-#include "platform/main_queue.hpp"
 #include "platform/mouse_button_monitor.hpp"
+#include "platform/mouse_input.hpp"
 
-#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,26 +13,19 @@
 namespace clicktrove {
 
 class AutoClickerViewModel;
+class MacroPlayer;
 
 // Macros for the view model: recording the user's mouse presses through the session-wide button monitor,
-// playing them back as cancellable main-queue work at their recorded delays (posting through the input
-// layer, not the engine), the corner stop of playback on the primary monitor, and export and import of the
-// macro file through the file chooser. Independent of clicking runs. Main thread only.
+// playing them back through the macro player (on the engine's queue, so that a stop ends the posting at once
+// whatever the main thread is doing) with the click sound and the corner stop on the primary monitor, and export
+// and import of the macro file through the file chooser. Independent of clicking runs. Main thread only.
 class MacroController final : public std::enable_shared_from_this<MacroController> {
 public:
-    // The playback ends this long after the last record of the list.
-    static constexpr double kTailSeconds = 0.1;
     static constexpr double kCornerDistance = 3.0;
-    // Delays beyond this (about 31 years) are taken as this: keeps the deadline arithmetic inside its range
-    // for imported files with absurd numbers.
-    static constexpr double kMaxDelaySeconds = 1e9;
-    static constexpr int kScrollLines = 5;
 
-    // A record's delay as a main-queue delay: 0 for none, negative or not-a-number, capped at kMaxDelaySeconds.
-    static std::chrono::nanoseconds queueDelay(double seconds);
-
-    explicit MacroController(AutoClickerViewModel& viewModel);
-    // Removes the monitor and cancels every pending playback step.
+    // The player must outlive the controller.
+    MacroController(AutoClickerViewModel& viewModel, MacroPlayer& player);
+    // Removes the monitor and ends a playback under way.
     ~MacroController();
     MacroController(const MacroController&) = delete;
     MacroController& operator=(const MacroController&) = delete;
@@ -43,22 +36,22 @@ public:
     void stopMacroPlayback();
     void exportMacro();
     void importMacro();
-    // Cancels every scheduled step and the tail, flags untouched.
-    void cancelPlaybackItems();
-    // The pointer within kCornerDistance of a corner of the primary monitor.
-    bool isCursorInMainScreenCorner() const;
-
-    std::size_t pendingPlaybackItems() const { return macroPlaybackWorkItems_.size(); }
+    // The pointer within kCornerDistance of a corner of the primary monitor. Any thread: the player asks it on
+    // the engine's queue.
+    static bool isCursorInMainScreenCorner(platform::MouseInput& input);
 
 private:
     void recordMacroEvent(const platform::MouseButtonPress& press);
-    void playMacroStep(const ClickRecord& record);
+    void stepsPlayed(std::uint64_t playback);
+    void playbackEnded(std::uint64_t playback);
 
     AutoClickerViewModel& viewModel_;
     std::optional<Date> macroStartTime_;
     // One monitor sees the presses of other applications and of the program's own windows alike.
     std::optional<platform::MouseButtonMonitor::Token> macroMonitor_;
-    std::vector<platform::MainQueue::TaskId> macroPlaybackWorkItems_;
+    MacroPlayer& player_;
+    // Counts playbacks: a report of one that has been stopped or replaced finds a newer number.
+    std::uint64_t playback_ = 0;
 };
 
 }  // namespace clicktrove

@@ -1,6 +1,7 @@
 #include "session/run_controller.hpp"
 
 #include "engine/click_engine.hpp"
+#include "engine/macro_player.hpp"
 #include "platform/key_press_monitor.hpp"
 #include "services/analytics_manager.hpp"
 #include "services/audio_manager.hpp"
@@ -25,8 +26,9 @@ QString RunController::noPointsNotice() {
 }
 
 QString RunController::doubleClickOverMaximumNotice() {
-    return QStringLiteral("A Double Click makes 2 clicks, more than Max Clicks allows: set Max Clicks to 2 or more, "
-                          "or to 0 for no limit");
+    return QStringLiteral(
+        "A Double Click makes 2 clicks, more than Max Clicks allows: set Max Clicks to 2 or more, "
+        "or to 0 for no limit");
 }
 
 std::optional<QString> RunController::refusalOf(const ClickConfig& config) {
@@ -42,8 +44,8 @@ std::optional<QString> RunController::refusalOf(const ClickConfig& config) {
     return std::nullopt;
 }
 
-RunController::RunController(AutoClickerViewModel& viewModel, ClickEngine& engine)
-    : viewModel_(viewModel), engine_(engine), mainQueue_(*viewModel.services_.mainQueue) {}
+RunController::RunController(AutoClickerViewModel& viewModel, ClickEngine& engine, MacroPlayer& macroPlayer)
+    : viewModel_(viewModel), engine_(engine), macroPlayer_(macroPlayer), mainQueue_(*viewModel.services_.mainQueue) {}
 
 RunController::~RunController() {
     stopGraphTimer();
@@ -192,12 +194,15 @@ void RunController::handleShortcutAction(ShortcutManager::Action action) {
 
 void RunController::emergencyStop() {
     cancelCountdown();
+    // First, so that the releases below are the last events of either.
+    macroPlayer_.stop();
     engine_.emergencyStop();
     finishEmergencyStop();
 }
 
 void RunController::applicationWillTerminate() {
     cancelCountdown();
+    if (viewModel_.isPlayingMacro_) viewModel_.stopMacroPlayback();
     // Idle, nothing of ours is down, and a button the user holds is not ours to let go.
     if (engine_.isRunning()) engine_.emergencyStop();
     // The stopped report would come on a later turn of the event loop, which a quit does not have: the engine
@@ -218,7 +223,7 @@ void RunController::emergencyStopAfterKey() {
 
 void RunController::finishEmergencyStop() {
     if (viewModel_.isPlayingMacro_) viewModel_.stopMacroPlayback();
-    viewModel_.macro_->cancelPlaybackItems();
+    macroPlayer_.stop();
     viewModel_.setIsRunning(false);
     viewModel_.setIsPaused(false);
     viewModel_.setIsPlayingMacro(false);
@@ -236,13 +241,18 @@ void RunController::setupShortcuts() {
     };
     // Straight from the key's thread to the engine (which is thread safe and outlives the shortcut manager):
     // stopping must not wait for a main thread that is busy repainting at 1,000 clicks a second.
-    shortcuts.onEmergencyStopAtPress = [&engine = engine_] { engine.emergencyStop(); };
+    shortcuts.onEmergencyStopAtPress = [&engine = engine_, &player = macroPlayer_] {
+        player.stop();
+        engine.emergencyStop();
+    };
     shortcuts.onActionAtPress = [&engine = engine_](ShortcutManager::Action action) {
         if (action == ShortcutManager::Action::stop) engine.stop(false);
     };
-    // Before each click the engine lets the key watcher hand out presses that have arrived: on a loaded
-    // machine its own thread may wait for a CPU while the engine's keeps clicking.
-    engine_.setBeforeClick([&monitor = *viewModel_.services_.keyMonitor] { monitor.deliverPending(); });
+    // Before each click, and each step of a macro, the engine's queue lets the key watcher hand out presses that
+    // have arrived: on a loaded machine its own thread may wait for a CPU while the engine's keeps clicking.
+    const auto deliverKeys = [&monitor = *viewModel_.services_.keyMonitor] { monitor.deliverPending(); };
+    engine_.setBeforeClick(deliverKeys);
+    macroPlayer_.setBeforeStep(deliverKeys);
     shortcuts.startMonitoring();
 }
 

@@ -15,13 +15,14 @@ namespace clicktrove {
 
 class AutoClickerViewModel;
 class ClickEngine;
+class MacroPlayer;
 
 // Drives clicking runs for the view model: the permission gate, the two-second countdown before the engine
 // starts, stop, pause, resume and the emergency stop, the engine's two reports, the click sound, the live
 // statistics and the chart, the history record and the completion notification, the tray state and the
 // keyboard-shortcut wiring.
 // It writes the view model's published run state. Main thread only, but for the two key callbacks it hands
-// the shortcut manager for its own thread, which go straight to the engine.
+// the shortcut manager for its own thread, which go straight to the engine (and the Escape's to the macro player).
 class RunController final : public ClickEngineDelegate, public std::enable_shared_from_this<RunController> {
 public:
     static constexpr int kCountdownSeconds = 2;
@@ -29,7 +30,8 @@ public:
 
     static QString countdownText(int secondsLeft);
 
-    RunController(AutoClickerViewModel& viewModel, ClickEngine& engine);
+    // The engine and the macro player must outlive the controller and the shortcut manager's key monitor.
+    RunController(AutoClickerViewModel& viewModel, ClickEngine& engine, MacroPlayer& macroPlayer);
     ~RunController() override;
     RunController(const RunController&) = delete;
     RunController& operator=(const RunController&) = delete;
@@ -112,6 +114,8 @@ private:
 
     AutoClickerViewModel& viewModel_;
     ClickEngine& engine_;
+    // Ended with the engine's run by the emergency stop and at a quit, also from the key watcher's thread.
+    MacroPlayer& macroPlayer_;
     platform::MainQueue& mainQueue_;
     // The pending countdown tick; none once the countdown is over or cancelled.
     std::optional<platform::MainQueue::TaskId> startDelayTimer_;

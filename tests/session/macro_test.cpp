@@ -2,9 +2,9 @@
 // export and import of the macro file.
 #include "session/view_model_rig.hpp"
 
+#include "engine/macro_player.hpp"
 #include "engine/model_json.hpp"
 #include "services/settings_manager.hpp"
-#include "session/macro_controller.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -103,6 +103,7 @@ TEST_F(MacroTest, RecordingCapturesPressesWithTheirButtonsDelaysAndPoints) {
 TEST_F(MacroTest, PlaybackWaitsForEachRecordedDelayThenEndsAfterTheLast) {
     importRecords({record(2.5, ClickType::left, {100, 200}), record(3.0, ClickType::right, {300, 400})});
     const std::size_t idleTimers = rig.mainQueue.pendingDelayed();
+    const std::size_t idleEngineTimers = rig.engineQueue.liveTimers();
     vm->playMacro();
     EXPECT_TRUE(vm->isPlayingMacro());
 
@@ -119,6 +120,7 @@ TEST_F(MacroTest, PlaybackWaitsForEachRecordedDelayThenEndsAfterTheLast) {
     rig.advance(1ms);
     EXPECT_FALSE(vm->isPlayingMacro()) << "0.1 s after the last record";
     EXPECT_EQ(rig.mainQueue.pendingDelayed(), idleTimers) << "no step is left behind";
+    EXPECT_EQ(rig.engineQueue.liveTimers(), idleEngineTimers) << "no step is left behind";
 }
 
 TEST_F(MacroTest, PlayIsRefusedWhileRecordingButRecordingIsAcceptedWhilePlaying) {
@@ -329,18 +331,18 @@ TEST_F(MacroTest, AbsurdDelaysAndPointsFromAFileArePlayedSafely) {
     const double huge = std::numeric_limits<double>::max();
     importRecords({record(-huge, ClickType::left, {huge, -huge}), record(-5.0, ClickType::scrollUp, {-1e300, 1e300}),
                    record(huge, ClickType::right), record(1e12, ClickType::middle)});
-    const std::size_t idleTimers = rig.mainQueue.pendingDelayed();
+    const std::size_t idleTimers = rig.engineQueue.liveTimers();
     vm->playMacro();
     rig.advance(1ms);
     const auto events = rig.mouse.events();
     ASSERT_EQ(events.size(), 4u) << "negative delays play at once";
     EXPECT_EQ(events[0].point, (GlobalPoint{huge, -huge}));
     EXPECT_TRUE(vm->isPlayingMacro()) << "the tail waits for the last record's delay";
-    EXPECT_EQ(MacroController::queueDelay(huge), std::chrono::nanoseconds(1'000'000'000'000'000'000));
-    EXPECT_EQ(MacroController::queueDelay(std::numeric_limits<double>::quiet_NaN()), std::chrono::nanoseconds(0));
-    EXPECT_EQ(MacroController::queueDelay(-huge), std::chrono::nanoseconds(0));
+    EXPECT_EQ(MacroPlayer::delayOf(huge), std::chrono::nanoseconds(1'000'000'000'000'000'000));
+    EXPECT_EQ(MacroPlayer::delayOf(std::numeric_limits<double>::quiet_NaN()), std::chrono::nanoseconds(0));
+    EXPECT_EQ(MacroPlayer::delayOf(-huge), std::chrono::nanoseconds(0));
     vm->stopMacroPlayback();
-    EXPECT_EQ(rig.mainQueue.pendingDelayed(), idleTimers) << "every step and the tail are cancelled";
+    EXPECT_EQ(rig.engineQueue.liveTimers(), idleTimers) << "every step and the tail are cancelled";
 }
 
 }  // namespace

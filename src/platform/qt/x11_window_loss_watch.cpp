@@ -71,8 +71,9 @@ std::uint32_t X11WindowLossWatch::nativeWindow() const {
 
 bool X11WindowLossWatch::eventFilter(QObject* watched, QEvent* event) {
     // Showing maps the window (through the window manager, where there is one); until the server says it is
-    // mapped, the window is on its way, not lost.
-    if (watched == window_ && event->type() == QEvent::Show) mapPending_ = true;
+    // mapped, the window is on its way, not lost. A spontaneous show (the window manager restored the minimised
+    // window) reports a map that has already happened, and may arrive after its MapNotify.
+    if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous()) mapPending_ = true;
     return QObject::eventFilter(watched, event);
 }
 

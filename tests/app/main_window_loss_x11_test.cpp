@@ -202,27 +202,42 @@ TEST(MainWindowLossX11, WhereClosingQuitsTheRunEndsAndTheProgramQuits) {
 }
 
 // The taskbar entry off with the tray icon on show: closing leaves the program in the tray, and so does a lost
-// window; a later launch brings the window back with a new native window and ends with status 0.
+// window, also one destroyed while hidden there; a later launch brings the window back with a new native window
+// and ends with status 0.
 TEST(MainWindowLossX11, WhereTheProgramLivesOnInTheTrayALaterLaunchShowsTheWindowAgain) {
-    for (const Loss loss : {Loss::destroyed, Loss::unmapped}) {
-        SCOPED_TRACE(nameOf(loss));
+    const struct {
+        Loss loss;
+        bool hiddenInTheTray;
+    } cases[] = {
+        {Loss::destroyed, false},
+        {Loss::unmapped, false},
+        {Loss::destroyed, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(nameOf(c.loss)) + (c.hiddenInTheTray ? " while hidden in the tray" : ""));
         TempHome home;
-        clicktrove::testing::storeSettings(home, [](SettingsManager& settings) { settings.setShowDockIcon(false); });
+        clicktrove::testing::storeSettings(home, [&](SettingsManager& settings) {
+            settings.setShowDockIcon(false);
+            settings.setStartMinimized(c.hiddenInTheTray);
+        });
         Desktop desktop;
         ASSERT_TRUE(desktop.isOpen());
         desktop.actAsTray();
         ChildProcess program;
         const auto window = launch(program, desktop, false);
         ASSERT_TRUE(window.has_value());
+        if (c.hiddenInTheTray) {
+            ASSERT_TRUE(waitUntil([&] { return !desktop.isMapped(*window); }, 10s, 20ms)) << "put away";
+        }
 
-        desktop.lose(*window, loss);
+        desktop.lose(*window, c.loss);
         EXPECT_FALSE(program.waitForExit(2000).has_value()) << "it lives on in the tray";
         ChildProcess later;
         ASSERT_TRUE(later.start({CLICKTROVE_BINARY}));
         EXPECT_EQ(later.waitForExit(20000), 0) << "handed over";
         const auto shown = desktop.waitForMainWindow(program.pid(), 10s);
         EXPECT_TRUE(shown.has_value()) << "the running copy shows a window";
-        if (shown && loss == Loss::destroyed) {
+        if (shown && c.loss == Loss::destroyed) {
             EXPECT_NE(*shown, *window) << "a new native window";
         }
         EXPECT_EQ(program.stop(), 0);

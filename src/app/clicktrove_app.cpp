@@ -5,6 +5,7 @@
 #include "platform/activation_policy.hpp"
 #include "platform/main_queue.hpp"
 #include "platform/qt/x11_window_hints.hpp"
+#include "platform/qt/x11_window_loss_watch.hpp"
 #include "services/analytics_manager.hpp"
 #include "services/menu_bar_manager.hpp"
 #include "services/settings_manager.hpp"
@@ -56,6 +57,7 @@ ClicktroveApp::ClicktroveApp(ViewModelServices services, AnalyticsManager& analy
 ClicktroveApp::~ClicktroveApp() {
     // The policy is the process's and outlives this shell.
     if (activationPolicy_) activationPolicy_->setTrayIconShown({});
+    lossWatch_.reset();
     if (window_) delete window_.data();
     if (trayCheck_) mainQueue_->cancel(*trayCheck_);
 }
@@ -90,6 +92,8 @@ void ClicktroveApp::start() {
             },
             [this] { checkTrayWhileHidden(); }));
         window_->show();
+        lossWatch_ = std::make_unique<platform::X11WindowLossWatch>(
+            *window_, [this](platform::WindowLoss loss) { mainWindowLost(loss); });
         new FirstFrameWatch(*window_, mainQueue_, [this] { finishStartUp(); });
         startUpFallback_ = mainQueue_->postAfter(options_.startUpWorkFallback, [self] {
             if (self) self->finishStartUp();
@@ -167,8 +171,31 @@ void ClicktroveApp::connectMenuBar() {
     if (activationPolicy_) activationPolicy_->trayIconMayHaveChanged();
 }
 
+void ClicktroveApp::mainWindowLost(platform::WindowLoss loss) {
+    if (!window_) return;
+    // As a close from the window manager: where closing quits, the program quits and the run ends with it (see
+    // aboutToQuit); where it lives on in the tray, it does so with the window closed.
+    if (window_->isVisible()) window_->close();
+    // Destroyed while hidden in the tray, or kept by the close: the next show needs a new native window.
+    if (loss == platform::WindowLoss::destroyed) lossWatch_->releaseDestroyedWindow();
+}
+
 void ClicktroveApp::showMainWindow() {
     if (!window_) return;
+    // A later launch may ask before the loss has reached the event loop; it must not end without a window on show.
+    if (lossWatch_) {
+        switch (lossWatch_->check()) {
+            case platform::WindowLoss::destroyed:
+                window_->hide();
+                lossWatch_->releaseDestroyedWindow();
+                break;
+            case platform::WindowLoss::unmapped:
+                window_->hide();
+                break;
+            case platform::WindowLoss::none:
+                break;
+        }
+    }
     if (window_->isMinimized()) window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     window_->raise();

@@ -18,6 +18,8 @@ class AutoClickerViewModel;
 
 namespace platform {
 class ActivationPolicy;
+class X11WindowLossWatch;
+enum class WindowLoss;
 }
 class TerminationSignalWatcher;
 
@@ -62,7 +64,8 @@ public:
     QWidget* mainWindow() const { return window_; }
 
     // Brings the application and its main window to the front, also out of the tray or the minimised state
-    // (the tray's "Show Control Panel", a later launch of the program).
+    // (the tray's "Show Control Panel", a later launch of the program), and with a new native window where
+    // another client destroyed or unmapped the one it had.
     void showMainWindow();
     // The same, on the Settings tab (the tray's "Settings...").
     void showSettings();
@@ -78,6 +81,8 @@ private:
     // While the window is hidden, brings it back minimised once the tray icon it was put away in is gone.
     void checkTrayWhileHidden();
     bool trayIconShown() const;
+    // Another client destroyed or unmapped the main window: taken as the window closing.
+    void mainWindowLost(platform::WindowLoss loss);
     void reportDisplayFacts();
     void watchLifecycle();
 
@@ -89,6 +94,7 @@ private:
     Options options_;
     std::unique_ptr<AutoClickerViewModel> viewModel_;
     QPointer<QWidget> window_;
+    std::unique_ptr<platform::X11WindowLossWatch> lossWatch_;
     std::unique_ptr<TerminationSignalWatcher> termination_;
     bool terminated_ = false;
     bool startUpFinished_ = false;

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -78,23 +79,34 @@ int overrunOneAfterAnother(rlimit budget, const std::string& scratch) {
     return demoted;
 }
 
+// The death test's child runs the test body again and exits in it: the child makes its own scratch folder, and
+// removes it before it exits (unless the kernel killed it).
+int overrunInAScratchFolder(rlimit budget) {
+    char scratch[] = "/tmp/clicktrove-overrun-XXXXXX";
+    if (::mkdtemp(scratch) == nullptr) return setUp;
+    const int outcome = overrunOneAfterAnother(budget, scratch);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return outcome;
+}
+
 class RealTimeOverrun : public ::testing::TestWithParam<rlimit> {};
 
 TEST_P(RealTimeOverrun, DemotesTheThreadThatOverranAndTheProcessLivesOn) {
     if (!clicktrove::testing::threadsMayRunRealTime()) GTEST_SKIP() << "this process may not run threads at real-time priority";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    char scratch[] = "/tmp/clicktrove-overrun-XXXXXX";
-    ASSERT_NE(::mkdtemp(scratch), nullptr);
     const rlimit budget = GetParam();
     // Killed by SIGKILL when the thread reaches the hard limit still at real time, or by SIGXCPU unhandled.
-    EXPECT_EXIT(std::exit(overrunOneAfterAnother(budget, scratch)), ::testing::ExitedWithCode(demoted), "");
-    std::filesystem::remove_all(scratch);
+    EXPECT_EXIT(std::exit(overrunInAScratchFolder(budget)), ::testing::ExitedWithCode(demoted), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, RealTimeOverrun,
                          ::testing::Values(rlimit{20'000, 2'000'000},
                                            // Equal limits: without room below the hard limit no SIGXCPU comes first.
-                                           rlimit{20'000, 20'000}),
+                                           // 20 ms is five 4 ms ticks, tighter than the program ever runs under;
+                                           // 80 ms is the shortest RealtimeKit budget it takes up, 200 ms
+                                           // RealtimeKit's default.
+                                           rlimit{20'000, 20'000}, rlimit{80'000, 80'000}, rlimit{200'000, 200'000}),
                          [](const auto& info) {
                              return "Soft" + std::to_string(info.param.rlim_cur / 1000) + "msHard" +
                                     std::to_string(info.param.rlim_max / 1000) + "ms";

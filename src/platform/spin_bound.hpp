@@ -26,6 +26,7 @@ public:
         // that ends before the thread is descheduled (a short one often does) is none.
         long sleeps = 0;
         std::chrono::nanoseconds cpu{0};
+        // When it was taken.
         std::chrono::steady_clock::time_point time{};
     };
 
@@ -35,8 +36,8 @@ public:
     // The sleep after a breather that ended before the thread left its CPU. On a loaded virtual machine the host
     // takes the CPU away when the thread sets a timer earlier than the next scheduler tick (which reprograms the
     // CPU's timer, a trap to the host), often for longer than a breather: it has run out when the CPU comes back,
-    // and the tick that comes with it lands on the thread. Traced: five breathers in a row never slept, 1-9 ms
-    // apart. One longer than a tick sets no earlier timer, and outlasts such a pause.
+    // and the tick that comes with it lands on the thread: traced under load, eight breathers in a row never slept,
+    // 1-3.5 ms apart. One longer than a tick sets no earlier timer, and outlasts such a pause.
     static constexpr std::chrono::nanoseconds kLongBreather = std::chrono::milliseconds(10);
 
     // The most any thread goes without sleeping, even without a limit: a real-time thread that never sleeps

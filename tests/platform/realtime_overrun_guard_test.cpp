@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +32,8 @@ namespace {
 enum Outcome { demoted = 0, noRealTime = 2, stillRealTime = 3, toldOnStderr = 4, notInTheLog = 5, setUp = 6 };
 
 // Threads one after another that take real time as the program's timing threads do and then never sleep: each
-// must be back at normal scheduling after 200 ms of CPU. The second overruns after the first one's SIGXCPU, which
-// raised the soft limit.
+// must be back at normal scheduling after 200 ms of CPU, or twice the hard limit where that is longer. The second
+// overruns after the first one's SIGXCPU, which raised the soft limit.
 int overrunOneAfterAnother(rlimit budget, const std::string& scratch) {
     const std::string stderrFile = scratch + "/stderr";
     const std::string logSocket = scratch + "/log";
@@ -54,7 +55,7 @@ int overrunOneAfterAnother(rlimit budget, const std::string& scratch) {
                 outcome = noRealTime;
                 return;
             }
-            burnCpu(200ms);
+            burnCpu(std::max<std::chrono::nanoseconds>(200ms, std::chrono::microseconds(2 * budget.rlim_max)));
             if (callingThreadPolicy() != SCHED_OTHER) outcome = stillRealTime;
         }).join();
         if (outcome != demoted) return outcome;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -23,13 +24,27 @@
 
 using namespace std::chrono_literals;
 using clicktrove::platform::RealTimeOverrunGuard;
-using clicktrove::testing::burnCpu;
 using clicktrove::testing::callingThreadPolicy;
 
 namespace {
 
 // Exit codes of the child, so that a failure says which check it was.
 enum Outcome { demoted = 0, noRealTime = 2, stillRealTime = 3, toldOnStderr = 4, notInTheLog = 5, setUp = 6 };
+
+// Keeps the calling thread on its CPU, never sleeping, until it is no longer at real time or has run `most` of its
+// own CPU time. Once demoted it has nothing left to show, and at normal priority beside a busy machine the rest
+// would take seconds.
+void burnWhileRealTime(std::chrono::nanoseconds most) {
+    timespec start{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    const auto ran = [&] {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec - start.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - start.tv_nsec);
+    };
+    while (callingThreadPolicy() == SCHED_RR && ran() < most) {
+    }
+}
 
 // Threads one after another that take real time as the program's timing threads do and then never sleep: each
 // must be back at normal scheduling after 200 ms of CPU, or twice the hard limit where that is longer. The second
@@ -55,7 +70,8 @@ int overrunOneAfterAnother(rlimit budget, const std::string& scratch) {
                 outcome = noRealTime;
                 return;
             }
-            burnCpu(std::max<std::chrono::nanoseconds>(200ms, std::chrono::microseconds(2 * budget.rlim_max)));
+            burnWhileRealTime(
+                std::max<std::chrono::nanoseconds>(200ms, std::chrono::microseconds(2 * budget.rlim_max)));
             if (callingThreadPolicy() != SCHED_OTHER) outcome = stillRealTime;
         }).join();
         if (outcome != demoted) return outcome;

@@ -102,12 +102,11 @@ void SerialQueue::run() {
     // Read once: RealtimeKit's real time, granted later, lowers the limit only where the bound keeps its length.
     SpinBound bound(SpinBound::budgetFor(LinuxSchedulingSystem().realTimeBudgetLimit()),
                     SpinBound::readCallingThread());
-    // Work that has kept the thread on the CPU for the whole budget waits for a short real sleep first; the next
-    // turn's reading tells whether it was one.
+    // Work that has kept the thread on its CPU for the whole budget waits for a real sleep first.
     auto breatheIfDue = [&](std::unique_lock<std::mutex>& lock) {
         if (!bound.mustSleep()) return false;
         lock.unlock();
-        std::this_thread::sleep_for(SpinBound::kBreather);
+        bound.breatheIfDue();
         lock.lock();
         return true;
     };

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <algorithm>
 #include <ctime>
+#include <thread>
 
 namespace clicktrove::platform {
 
@@ -27,7 +28,18 @@ SpinBound::Reading SpinBound::readCallingThread() {
     if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) == 0) {
         reading.cpu = std::chrono::seconds(cpu.tv_sec) + std::chrono::nanoseconds(cpu.tv_nsec);
     }
+    reading.time = std::chrono::steady_clock::now();
     return reading;
+}
+
+void SpinBound::breatheIfDue() {
+    note(readCallingThread());
+    if (!mustSleep()) return;
+    std::chrono::nanoseconds breather = kBreather;
+    for (const long before = last_.sleeps; last_.sleeps == before; note(readCallingThread())) {
+        std::this_thread::sleep_for(breather);
+        breather = kLongBreather;
+    }
 }
 
 }  // namespace clicktrove::platform

@@ -11,17 +11,19 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
 using namespace std::chrono_literals;
 using clicktrove::platform::RealTimeOverrunGuard;
-using clicktrove::testing::burnCpu;
 using clicktrove::testing::callingThreadPolicy;
 
 namespace {
@@ -29,9 +31,24 @@ namespace {
 // Exit codes of the child, so that a failure says which check it was.
 enum Outcome { demoted = 0, noRealTime = 2, stillRealTime = 3, toldOnStderr = 4, notInTheLog = 5, setUp = 6 };
 
+// Keeps the calling thread on its CPU, never sleeping, until it is no longer at real time or has run `most` of its
+// own CPU time. Once demoted it has nothing left to show, and at normal priority beside a busy machine the rest
+// would take seconds.
+void burnWhileRealTime(std::chrono::nanoseconds most) {
+    timespec start{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    const auto ran = [&] {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec - start.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - start.tv_nsec);
+    };
+    while (callingThreadPolicy() == SCHED_RR && ran() < most) {
+    }
+}
+
 // Threads one after another that take real time as the program's timing threads do and then never sleep: each
-// must be back at normal scheduling after 200 ms of CPU. The second overruns after the first one's SIGXCPU, which
-// raised the soft limit.
+// must be back at normal scheduling after 200 ms of CPU, or twice the hard limit where that is longer. The second
+// overruns after the first one's SIGXCPU, which raised the soft limit.
 int overrunOneAfterAnother(rlimit budget, const std::string& scratch) {
     const std::string stderrFile = scratch + "/stderr";
     const std::string logSocket = scratch + "/log";
@@ -53,7 +70,8 @@ int overrunOneAfterAnother(rlimit budget, const std::string& scratch) {
                 outcome = noRealTime;
                 return;
             }
-            burnCpu(200ms);
+            burnWhileRealTime(
+                std::max<std::chrono::nanoseconds>(200ms, std::chrono::microseconds(2 * budget.rlim_max)));
             if (callingThreadPolicy() != SCHED_OTHER) outcome = stillRealTime;
         }).join();
         if (outcome != demoted) return outcome;
@@ -78,23 +96,34 @@ int overrunOneAfterAnother(rlimit budget, const std::string& scratch) {
     return demoted;
 }
 
+// The death test's child runs the test body again and exits in it: the child makes its own scratch folder, and
+// removes it before it exits (unless the kernel killed it).
+int overrunInAScratchFolder(rlimit budget) {
+    char scratch[] = "/tmp/clicktrove-overrun-XXXXXX";
+    if (::mkdtemp(scratch) == nullptr) return setUp;
+    const int outcome = overrunOneAfterAnother(budget, scratch);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return outcome;
+}
+
 class RealTimeOverrun : public ::testing::TestWithParam<rlimit> {};
 
 TEST_P(RealTimeOverrun, DemotesTheThreadThatOverranAndTheProcessLivesOn) {
     if (!clicktrove::testing::threadsMayRunRealTime()) GTEST_SKIP() << "this process may not run threads at real-time priority";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    char scratch[] = "/tmp/clicktrove-overrun-XXXXXX";
-    ASSERT_NE(::mkdtemp(scratch), nullptr);
     const rlimit budget = GetParam();
     // Killed by SIGKILL when the thread reaches the hard limit still at real time, or by SIGXCPU unhandled.
-    EXPECT_EXIT(std::exit(overrunOneAfterAnother(budget, scratch)), ::testing::ExitedWithCode(demoted), "");
-    std::filesystem::remove_all(scratch);
+    EXPECT_EXIT(std::exit(overrunInAScratchFolder(budget)), ::testing::ExitedWithCode(demoted), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, RealTimeOverrun,
                          ::testing::Values(rlimit{20'000, 2'000'000},
                                            // Equal limits: without room below the hard limit no SIGXCPU comes first.
-                                           rlimit{20'000, 20'000}),
+                                           // 20 ms is five 4 ms ticks, tighter than the program ever runs under;
+                                           // 80 ms is the shortest RealtimeKit budget it takes up, 200 ms
+                                           // RealtimeKit's default.
+                                           rlimit{20'000, 20'000}, rlimit{80'000, 80'000}, rlimit{200'000, 200'000}),
                          [](const auto& info) {
                              return "Soft" + std::to_string(info.param.rlim_cur / 1000) + "msHard" +
                                     std::to_string(info.param.rlim_max / 1000) + "ms";

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <future>
+#include <string>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -41,23 +43,41 @@ TEST(SpinBound, BudgetIsAQuarterOfTheLowerRealTimeLimitAndNeverMoreThanTheMaximu
 
 using Reading = SpinBound::Reading;
 
-TEST(SpinBound, ARunIsTheCpuTimeSinceTheReadingBeforeTheLastSleep) {
-    SpinBound bound(5ms, Reading{0, 100ms});
-    bound.note({0, 102ms});
+TEST(SpinBound, ARunIsTheCpuTimeUpToTheFirstReadingAfterTheLastSleepAndAllTheTimeSince) {
+    const auto t = std::chrono::steady_clock::time_point{} + 1s;
+    SpinBound bound(5ms, Reading{0, 100ms, t});
+    bound.note({0, 101ms, t + 2ms});
     EXPECT_TRUE(bound.maySpinFor(3ms));
     EXPECT_FALSE(bound.maySpinFor(3ms + 1ns));
     EXPECT_FALSE(bound.mustSleep());
-    bound.note({0, 105ms});
-    EXPECT_TRUE(bound.mustSleep());
+    // The CPU clock stood still while time passed: the host took the virtual CPU away, or interrupts took it. The
+    // thread did not sleep, so it held its CPU, and the kernel counts the ticks that land on it all the same.
+    bound.note({0, 101ms, t + 5ms});
+    EXPECT_TRUE(bound.mustSleep()) << "5 ms on the CPU, 1 ms of them in the thread's CPU time";
 
-    // A sleep between the readings at 105 and 109 ms: however long it was, the kernel's count restarted at its
+    // A sleep between the readings at 5 and 40 ms: however long it was, the kernel's count restarted at its
     // wake-up, and what the thread ran on its CPU after that, before it looked, is part of the new run.
-    bound.note({1, 109ms});
+    bound.note({1, 105ms, t + 40ms});
     EXPECT_FALSE(bound.mustSleep());
     EXPECT_TRUE(bound.maySpinFor(1ms));
     EXPECT_FALSE(bound.maySpinFor(1ms + 1ns)) << "4 ms may have been run since the wake-up";
-    bound.note({1, 110ms});
+    bound.note({1, 105ms, t + 41ms});
     EXPECT_TRUE(bound.mustSleep());
+}
+
+TEST(SpinBound, BreathingReturnsOnceTheThreadHasReallySleptAndOnlyWhenItsBudgetIsUsed) {
+    for (const std::chrono::nanoseconds budget : {0ns, 1ns, std::chrono::nanoseconds(1ms)}) {
+        SpinBound bound(budget, SpinBound::readCallingThread());
+        const Reading start = SpinBound::readCallingThread();
+        while (SpinBound::readCallingThread().cpu < start.cpu + 1ms) {
+        }
+        bound.breatheIfDue();
+        EXPECT_GT(SpinBound::readCallingThread().sleeps, start.sleeps) << "budget " << budget.count() << " ns";
+    }
+    SpinBound rested(1s, SpinBound::readCallingThread());
+    const Reading before = SpinBound::readCallingThread();
+    rested.breatheIfDue();
+    EXPECT_EQ(SpinBound::readCallingThread().sleeps, before.sleeps) << "a thread within its budget runs on";
 }
 
 TEST(SpinBound, TheCallingThreadsReadingCountsItsCpuTimeAndItsSleeps) {
@@ -77,14 +97,13 @@ TEST(SpinBound, TheCallingThreadsReadingCountsItsCpuTimeAndItsSleeps) {
 
 // Deadlines 5 us apart, each set by the handler of the one before: closer than any wake-up lateness the queue
 // learns, so without the bound it would wait every one out on the CPU and never sleep again.
-int runTimerThatLeavesNoTimeToSleep() {
-    rlimit budget{20'000, 20'000};
+int runTimerThatLeavesNoTimeToSleep(rlimit budget, std::chrono::milliseconds length) {
     if (::setrlimit(RLIMIT_RTTIME, &budget) != 0) return 2;
     std::atomic<bool> realTime{false};
     std::promise<void> done;
     {
         SerialQueue queue("test.spin", SerialQueue::Priority::timeCritical);
-        const auto until = std::chrono::steady_clock::now() + 400ms;
+        const auto until = std::chrono::steady_clock::now() + length;
         std::unique_ptr<clicktrove::platform::OneShotTimer> timer;
         timer = queue.createTimer([&] {
             realTime = clicktrove::testing::callingThreadPolicy() == SCHED_RR;
@@ -106,8 +125,15 @@ TEST(SpinBound, ARealTimeQueueThatIsNeverLeftTimeToSleepStaysClearOfTheRealTimeL
     if (!clicktrove::testing::threadsMayRunRealTime())
         GTEST_SKIP() << "this process may not run threads at real-time priority";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // Killed by SIGKILL (or SIGXCPU) when the queue spins past the limit.
-    EXPECT_EXIT(std::exit(runTimerThatLeavesNoTimeToSleep()), ::testing::ExitedWithCode(0), "");
+    // Equal soft and hard limits, as RealtimeKit sets them: 20 ms, five 4 ms ticks, tighter than the program ever
+    // runs under; 80 ms, the shortest RealtimeKit budget the program takes up; 200 ms, RealtimeKit's default.
+    for (const rlim_t limit : {20'000, 80'000, 200'000}) {
+        SCOPED_TRACE("RLIMIT_RTTIME " + std::to_string(limit) + " us");
+        const auto length = std::max(400ms, std::chrono::milliseconds(3 * limit / 1000));
+        // Exit status 3 when it was demoted (SIGXCPU), killed by SIGKILL when it spun past the hard limit.
+        EXPECT_EXIT(std::exit(runTimerThatLeavesNoTimeToSleep({limit, limit}, length)), ::testing::ExitedWithCode(0),
+                    "");
+    }
 }
 
 }  // namespace

@@ -111,13 +111,7 @@ void X11KeyPressMonitor::run(std::stop_token stop) {
     // handlers that keep it busy, must not keep it on the CPU into RLIMIT_RTTIME.
     SpinBound bound(SpinBound::budgetFor(LinuxSchedulingSystem().realTimeBudgetLimit()),
                     SpinBound::readCallingThread());
-    // Until a real sleep comes: one breather may end before the thread leaves its CPU.
-    const auto breatheIfDue = [&] {
-        for (bound.note(SpinBound::readCallingThread()); bound.mustSleep();
-             bound.note(SpinBound::readCallingThread())) {
-            std::this_thread::sleep_for(SpinBound::kBreather);
-        }
-    };
+    const auto breatheIfDue = [&] { bound.breatheIfDue(); };
     const int connection = watcher_->connectionFd();
     while (!stop.stop_requested()) {
         breatheIfDue();

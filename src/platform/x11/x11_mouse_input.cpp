@@ -1,5 +1,7 @@
 #include "platform/x11/x11_mouse_input.hpp"
 
+#include "platform/x11/x11_visible_screens.hpp"
+
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -64,6 +66,10 @@ bool X11MouseInput::connectLocked() {
     display_ = XOpenDisplay(name);
     if (!display_) return false;
     xcb_ = XGetXCBConnection(display_);
+    // The readings on every tick come through XCB, and the events read in with them wait in XCB's queue, which
+    // Xlib empties only when one of its own replies comes in: with Xlib owning the queue, a change of the
+    // screens went unseen until the next Xlib reply (up to half a second into a 1 ms run).
+    XSetEventQueueOwner(display_, XCBOwnsEventQueue);
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     hasXtest_ = XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor);
     int randrError = 0;
@@ -73,24 +79,27 @@ bool X11MouseInput::connectLocked() {
         XRRSelectInput(display_, DefaultRootWindow(display_),
                        RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     }
+    // A monitor declared or removed (RRSetMonitor, RRDeleteMonitor) brings no RandR event, only a
+    // ConfigureNotify of the root window; so does a change of the screen's size.
+    XSelectInput(display_, DefaultRootWindow(display_), StructureNotifyMask);
     screensValid_ = false;
     buttonMapValid_ = false;
     return true;
 }
 
-bool X11MouseInput::takeQueuedNotificationsLocked() {
-    bool screensChanged = false;
-    while (XEventsQueued(display_, QueuedAlready) > 0) {
-        XEvent event;
-        XNextEvent(display_, &event);
-        if (hasRandr_ && event.type >= randrEventBase_ && event.type <= randrEventBase_ + RRNotify) {
-            XRRUpdateConfiguration(&event);
-            screensChanged = true;
-        } else if (event.type == MappingNotify && event.xmapping.request == MappingPointer) {
+void X11MouseInput::takeQueuedNotificationsLocked() {
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(xcb_)) {
+        const int type = event->response_type & 0x7f;
+        if (type == XCB_CONFIGURE_NOTIFY ||
+            (hasRandr_ && type >= randrEventBase_ && type <= randrEventBase_ + RRNotify)) {
+            screensValid_ = false;
+        } else if (type == XCB_MAPPING_NOTIFY &&
+                   reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request == XCB_MAPPING_POINTER) {
             buttonMapValid_ = false;
         }
+        // Anything else (an error of a request that has no reply) has no one waiting for it.
+        std::free(event);
     }
-    return screensChanged;
 }
 
 void X11MouseInput::refreshButtonMapLocked() {
@@ -122,33 +131,35 @@ unsigned int X11MouseInput::physicalButtonLocked(unsigned int logical) {
 void X11MouseInput::refreshScreensLocked() {
     const auto now = std::chrono::steady_clock::now();
     // Any round trip (a pointer query, the reading behind a posting operation) has already read pending
-    // RandR notifications into the queue; looking at the queue costs no system call.
-    const bool changed = takeQueuedNotificationsLocked();
-    if (screensValid_ && !changed && now - screensReadAt_ < kScreensMaxAge) return;
+    // notifications into the queue; looking at the queue costs no system call.
+    takeQueuedNotificationsLocked();
+    if (screensValid_ && now - screensReadAt_ < kScreensMaxAge) return;
 
-    screens_.clear();
     const Window root = DefaultRootWindow(display_);
+    // Asked ahead of the monitors, so that both answers come in one round trip.
+    const xcb_get_geometry_cookie_t rootGeometry = xcb_get_geometry(xcb_, static_cast<xcb_window_t>(root));
+    std::vector<ScreenRect> monitors;
     if (hasRandr_) {
         int count = 0;
-        XRRMonitorInfo* monitors = XRRGetMonitors(display_, root, True, &count);
-        if (monitors) {
+        XRRMonitorInfo* info = XRRGetMonitors(display_, root, True, &count);
+        if (info) {
             for (int i = 0; i < count; ++i) {
-                const ScreenRect r{static_cast<double>(monitors[i].x), static_cast<double>(monitors[i].y),
-                                   static_cast<double>(monitors[i].width), static_cast<double>(monitors[i].height)};
-                if (monitors[i].primary) {
-                    screens_.insert(screens_.begin(), r);
-                } else {
-                    screens_.push_back(r);
-                }
+                const ScreenRect r{static_cast<double>(info[i].x), static_cast<double>(info[i].y),
+                                   static_cast<double>(info[i].width), static_cast<double>(info[i].height)};
+                monitors.insert(info[i].primary ? monitors.begin() : monitors.end(), r);
             }
-            XRRFreeMonitors(monitors);
+            XRRFreeMonitors(info);
         }
     }
-    if (screens_.empty()) {
-        const int screen = DefaultScreen(display_);
-        screens_.push_back(ScreenRect{0, 0, static_cast<double>(DisplayWidth(display_, screen)),
-                                      static_cast<double>(DisplayHeight(display_, screen))});
+    // Xlib's screen size is the one at connection: it stands in only when the geometry cannot be read.
+    ScreenRect rootRect{0, 0, static_cast<double>(DisplayWidth(display_, DefaultScreen(display_))),
+                        static_cast<double>(DisplayHeight(display_, DefaultScreen(display_)))};
+    if (xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(xcb_, rootGeometry, nullptr)) {
+        rootRect.width = geometry->width;
+        rootRect.height = geometry->height;
+        std::free(geometry);
     }
+    visibleScreens(monitors, rootRect, screens_);
     screensReadAt_ = now;
     screensValid_ = true;
 }

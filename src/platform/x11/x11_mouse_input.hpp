@@ -40,9 +40,9 @@ public:
 
 private:
     bool connectLocked();
-    // Reads what earlier round trips left in the event queue (no system call): RandR changes drop the screen
-    // layout, a pointer-mapping change drops the button map. True when the layout changed.
-    bool takeQueuedNotificationsLocked();
+    // Reads what earlier round trips left in the event queue (no system call): a change of the screens drops
+    // the screen layout, a pointer-mapping change drops the button map.
+    void takeQueuedNotificationsLocked();
     void refreshScreensLocked();
     void refreshButtonMapLocked();
     // The physical button XTest must press for applications to receive `logical`.
@@ -65,8 +65,8 @@ private:
     std::optional<unsigned int> prefetch_;  // sequence number of the outstanding query
     std::chrono::steady_clock::time_point prefetchSentAt_{};
     // The monitor layout changes rarely; reading it costs a round trip, so it is kept for a short while and
-    // also dropped whenever RandR reports a change.
-    std::vector<ScreenRect> screens_;  // root coordinates, primary first
+    // also dropped whenever the server reports a change.
+    std::vector<ScreenRect> screens_;  // root coordinates, primary first, cut to the root window
     std::chrono::steady_clock::time_point screensReadAt_{};
     bool screensValid_ = false;
     // The presses posted here (wheel steps left out: no watcher reports those); it has a lock of its own, so

@@ -1,6 +1,7 @@
 // XTest input as an ordinary X client window receives it, on the test executable's private Xvfb.
 #include "platform/x11/x11_mouse_input.hpp"
 #include "support/x11_event_window.hpp"
+#include "support/x11_screen_changes.hpp"
 #include "support/xvfb_server.hpp"
 
 #include <gtest/gtest.h>
@@ -240,14 +241,29 @@ TEST_F(X11MouseInputServer, GlobalOriginIsThePrimaryMonitorsTopLeftCorner) {
     expectPointerSeenAt(window, 970, 20);
 }
 
-TEST_F(X11MouseInputServer, ANewMonitorLayoutIsSeenWithinHalfASecond) {
+TEST_F(X11MouseInputServer, ANewMonitorLayoutIsSeenAtTheNextReadingOfThePointer) {
     X11MouseInput input;
     EXPECT_EQ(input.screens(), (std::vector<ScreenRect>{{0, 0, 1920, 1080}}));
     addMonitor("LEFT", 0, 0, 800, 600, true);
-    // A declared monitor brings no RandR notification, so the layout is read again once the cached one is
-    // older than half a second (a hotplugged output is noticed at once through its notification).
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // A declared monitor brings no RandR notification but a ConfigureNotify of the root window, which comes in
+    // with the reply to the next round trip; no cached layout outlives it.
+    EXPECT_TRUE(input.cursorPosition().has_value());
     EXPECT_EQ(input.screens(), (std::vector<ScreenRect>{{0, 0, 800, 600}, {0, 0, 1920, 1080}}));
+}
+
+// Monitors that the server still describes beyond a shrunk screen (a declared one keeps its size, as a nested
+// server's output keeps its old mode) are cut to the screen, and one wholly outside it goes; the global origin
+// moves with the primary.
+TEST_F(X11MouseInputServer, AfterTheScreenShrinksTheMonitorsAreCutToIt) {
+    ASSERT_TRUE(clicktrove::testing::declareMonitor("WIDE", 0, 0, 1920, 1080, false));
+    ASSERT_TRUE(clicktrove::testing::declareMonitor("RIGHT", 1280, 0, 640, 1080, true));
+    X11EventWindow window(0, 0, 10, 10);
+    ASSERT_TRUE(window.warpPointer(100, 50));
+    X11MouseInput input;
+    EXPECT_EQ(input.cursorPosition(), (GlobalPoint{-1180, 50}));
+    ASSERT_TRUE(clicktrove::testing::shrinkScreen(1280, 720));
+    EXPECT_EQ(input.cursorPosition(), (GlobalPoint{100, 50}));
+    EXPECT_EQ(input.screens(), (std::vector<ScreenRect>{{0, 0, 1280, 720}}));
 }
 
 }  // namespace

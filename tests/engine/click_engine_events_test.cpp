@@ -353,9 +353,9 @@ INSTANTIATE_TEST_SUITE_P(
 class BeforePostInput final : public clicktrove::platform::MouseInput {
 public:
     explicit BeforePostInput(clicktrove::platform::FakeMouseInput& inner) : inner_(inner) {}
-    void post(std::span<const MouseEvent> events) override {
+    bool post(std::span<const MouseEvent> events) override {
         if (beforePost) beforePost(events);
-        inner_.post(events);
+        return inner_.post(events);
     }
     std::optional<GlobalPoint> cursorPosition() override { return inner_.cursorPosition(); }
     std::optional<GlobalPoint> recentCursorPosition(std::chrono::nanoseconds maxAge) override {

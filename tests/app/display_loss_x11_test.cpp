@@ -61,6 +61,15 @@ std::vector<std::string> linesOf(const fs::path& file) {
     return lines;
 }
 
+// What the program said of its display: its start-up notes left out.
+std::vector<std::string> aboutTheDisplay(const std::vector<std::string>& lines) {
+    std::vector<std::string> said;
+    for (const auto& line : lines) {
+        if (line.find("real-time priority") == std::string::npos) said.push_back(line);
+    }
+    return said;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
     std::ostringstream out;
     for (const auto& line : lines) out << line << '\n';
@@ -134,7 +143,7 @@ private:
     std::int64_t presses_ = 0;
 };
 
-enum class Run { oneMillisecond, holdLeft };
+enum class RunKind { oneMillisecond, holdLeft };
 
 // One launch of the program on a server of its own, with a home of its own and its standard error in a file.
 class Launch {
@@ -147,10 +156,10 @@ public:
     }
 
     // Launches the program with the run remembered and starts the run with the shortcut, until it clicks.
-    bool startRun(Run run) {
+    bool startRun(RunKind run) {
         ClickConfig config;
         config.edgeStopEnabled = false;
-        if (run == Run::oneMillisecond) {
+        if (run == RunKind::oneMillisecond) {
             config.intervalSeconds = 0;
             config.intervalMilliseconds = 1;
         } else {
@@ -164,7 +173,7 @@ public:
         if (!waitUntil([&] { return mainWindow().has_value(); }, 30s, 20ms)) return false;
         desk->cover();
         const auto clicking = [&] {
-            return run == Run::holdLeft ? desk->buttonsDown() == Button1Mask : desk->presses() > 0;
+            return run == RunKind::holdLeft ? desk->buttonsDown() == Button1Mask : desk->presses() > 0;
         };
         for (int attempt = 0; attempt < 5; ++attempt) {
             desk->pressStartShortcut();
@@ -192,7 +201,7 @@ public:
 
     std::vector<std::int64_t> recorded() const { return recordedClicks(home); }
     std::vector<fs::path> crashes() const { return crashReports(home); }
-    std::vector<std::string> standardError() const { return linesOf(errors()); }
+    std::vector<std::string> standardError() const { return aboutTheDisplay(linesOf(errors())); }
     fs::path errors() const { return home.root() / "stderr.txt"; }
 
     TempHome home;
@@ -202,8 +211,8 @@ public:
 };
 
 TEST(DisplayLoss, TheServerGoingAwayEndsTheRunIntoTheHistoryAndTheProgramWithStatusOne) {
-    for (const Run run : {Run::oneMillisecond, Run::holdLeft}) {
-        SCOPED_TRACE(run == Run::oneMillisecond ? "1 ms run" : "hold");
+    for (const RunKind run : {RunKind::oneMillisecond, RunKind::holdLeft}) {
+        SCOPED_TRACE(run == RunKind::oneMillisecond ? "1 ms run" : "hold");
         Launch launch;
         if (!launch.startServer()) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(launch.startRun(run));
@@ -216,15 +225,17 @@ TEST(DisplayLoss, TheServerGoingAwayEndsTheRunIntoTheHistoryAndTheProgramWithSta
 
         const auto clicks = launch.recorded();
         ASSERT_EQ(clicks.size(), 1u) << "the run is in the history";
-        if (run == Run::holdLeft) {
+        if (run == RunKind::holdLeft) {
             EXPECT_EQ(clicks[0], 1);
         } else {
             EXPECT_GE(clicks[0], seen) << "every click the server took";
         }
         EXPECT_TRUE(launch.crashes().empty()) << "a lost display is no crash";
         const auto lines = launch.standardError();
-        ASSERT_EQ(lines.size(), 1u) << joined(lines);
-        EXPECT_EQ(lines[0].rfind("Clicktrove: lost the connection to the X display", 0), 0u) << lines[0];
+        EXPECT_EQ(lines.size(), 1u) << joined(lines);
+        if (!lines.empty()) {
+            EXPECT_EQ(lines[0].rfind("Clicktrove: lost the connection to the X display", 0), 0u) << lines[0];
+        }
     }
 }
 
@@ -235,7 +246,7 @@ TEST(DisplayLoss, AConnectionKilledByAnotherClientEndsTheRunAndTheProgramWithNoB
         SCOPED_TRACE(mainWindowsConnection ? "the main window's connection" : "the program's other connections");
         Launch launch;
         if (!launch.startServer()) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(launch.startRun(Run::holdLeft));
+        ASSERT_TRUE(launch.startRun(RunKind::holdLeft));
         const auto window = launch.mainWindow();
         ASSERT_TRUE(window);
         Display* desk = launch.desk->display();

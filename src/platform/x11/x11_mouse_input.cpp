@@ -50,7 +50,7 @@ X11MouseInput::X11MouseInput(std::string displayName) : displayName_(std::move(d
 }
 
 X11MouseInput::~X11MouseInput() {
-    if (display_) {
+    if (display_ && !guard_->lost()) {
         if (xcb_) dropPrefetchLocked();
         XCloseDisplay(display_);
     }
@@ -93,8 +93,9 @@ bool X11MouseInput::connectedLocked() {
 void X11MouseInput::loseLocked() {
     guard_->markLost();
     prefetch_.reset();
-    // Closing a broken connection sends nothing; Xlib knows it is broken once the guard has seen it.
-    XCloseDisplay(display_);
+    // Not closed: XCloseDisplay sends its requests on a broken connection all the same, and Xlib, finding no room
+    // for them, says "request 60 length 8 would exceed buffer size" and carries on with nothing. One display's
+    // memory and socket per loss stay behind.
     display_ = nullptr;
     xcb_ = nullptr;
     guard_.reset();

@@ -264,6 +264,10 @@ TEST(DisplayLoss, AConnectionKilledByAnotherClientEndsTheRunAndTheProgramWithNoB
         EXPECT_TRUE(launch.crashes().empty());
         const auto lines = launch.standardError();
         EXPECT_EQ(lines.size(), 1u) << joined(lines);
+        // The toolkit's connection gone, the program cannot tell a killed one from a server gone; one of its own
+        // it can.
+        const char* said = mainWindowsConnection ? "lost the connection to the X display" : "closed the program's";
+        EXPECT_TRUE(!lines.empty() && lines[0].find(said) != std::string::npos) << joined(lines);
     }
 }
 

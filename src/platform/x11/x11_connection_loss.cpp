@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <mutex>
+#include <vector>
 
 namespace clicktrove::platform {
 
@@ -41,6 +42,13 @@ void X11ConnectionLoss::report(const std::string& connection) {
         h = handler();
     }
     if (h) h(connection);
+}
+
+void X11ConnectionLoss::abandon(Display* display) {
+    static std::mutex mutex;
+    static std::vector<Display*> abandoned;
+    std::lock_guard lock(mutex);
+    abandoned.push_back(display);
 }
 
 void X11ConnectionLoss::installProcessHandler() {

@@ -29,6 +29,10 @@ public:
     // A connection someone else owns (the toolkit's): an I/O error on it no longer exits from whatever thread
     // met it, and the owner finds the connection broken in its own time.
     static void neverExitOn(Display* display);
+    // A broken connection's display, kept for the life of the process instead of closed: XCloseDisplay sends its
+    // requests on a broken connection all the same, and Xlib, finding no room for them, says "request 60 length 8
+    // would exceed buffer size" and carries on with nothing. One display's memory and socket per loss.
+    static void abandon(Display* display);
 };
 
 // One Xlib connection's watch: from construction on, an I/O error on the display marks it lost and reports it

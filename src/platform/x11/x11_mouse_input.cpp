@@ -50,10 +50,13 @@ X11MouseInput::X11MouseInput(std::string displayName) : displayName_(std::move(d
 }
 
 X11MouseInput::~X11MouseInput() {
-    if (display_ && !guard_->lost()) {
-        if (xcb_) dropPrefetchLocked();
-        XCloseDisplay(display_);
+    if (!display_) return;
+    if (guard_->lost() || xcb_connection_has_error(xcb_)) {
+        X11ConnectionLoss::abandon(display_);
+        return;
     }
+    dropPrefetchLocked();
+    XCloseDisplay(display_);
 }
 
 bool X11MouseInput::connectLocked() {
@@ -93,9 +96,7 @@ bool X11MouseInput::connectedLocked() {
 void X11MouseInput::loseLocked() {
     guard_->markLost();
     prefetch_.reset();
-    // Not closed: XCloseDisplay sends its requests on a broken connection all the same, and Xlib, finding no room
-    // for them, says "request 60 length 8 would exceed buffer size" and carries on with nothing. One display's
-    // memory and socket per loss stay behind.
+    X11ConnectionLoss::abandon(display_);
     display_ = nullptr;
     xcb_ = nullptr;
     guard_.reset();

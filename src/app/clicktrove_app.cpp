@@ -207,6 +207,13 @@ void ClicktroveApp::showSettings() {
     if (auto* view = qobject_cast<MainView*>(window_.data())) view->selectTab(MainViewTab::settings);
 }
 
+void ClicktroveApp::prepareToQuit() {
+    if (viewModel_) viewModel_->applicationWillTerminate();
+    if (terminated_) return;
+    terminated_ = true;
+    analytics_.applicationWillTerminate();
+}
+
 void ClicktroveApp::reportDisplayFacts() {
     // Asked at every signal: the stored theme applies only once the window is built, and the user may change
     // the theme or the screens at any time.
@@ -226,14 +233,9 @@ void ClicktroveApp::reportDisplayFacts() {
 void ClicktroveApp::watchLifecycle() {
     termination_ = std::make_unique<TerminationSignalWatcher>();
     connect(termination_.get(), &TerminationSignalWatcher::terminationRequested, qApp, &QCoreApplication::quit);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        // Every way out comes here (the tray's Quit, the last window closed, a termination signal, a logout):
-        // a run holding a button must let it go while the process can still tell the X server.
-        if (viewModel_) viewModel_->applicationWillTerminate();
-        if (terminated_) return;
-        terminated_ = true;
-        analytics_.applicationWillTerminate();
-    });
+    // Every way out comes here (the tray's Quit, the last window closed, a termination signal, a logout): a run
+    // holding a button must let it go while the process can still tell the X server.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { prepareToQuit(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this, wasActive = false](Qt::ApplicationState state) mutable {
                 const bool active = state == Qt::ApplicationActive;

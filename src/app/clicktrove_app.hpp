@@ -71,6 +71,9 @@ public:
     void showSettings();
     // Creates a new tray menu wired to the view model and hands it to the view model (replacing any earlier one).
     void connectMenuBar();
+    // What every way out does before the process ends: a run under way ends as the emergency stop ends it and goes
+    // into the history, and analytics writes its cache (once).
+    void prepareToQuit();
 
 private:
     // The work put off at start-up: after the first frame, before the start-minimised check (which asks the tray),

@@ -1,5 +1,6 @@
 #include "app/clicktrove_app.hpp"
 #include "app/desktop_identity.hpp"
+#include "app/display_loss_exit.hpp"
 #include "app/display_requirement.hpp"
 #include "app/main_window_factory.hpp"
 #include "app/real_view_model_services.hpp"
@@ -8,6 +9,7 @@
 #include "crash/sentry_sdk.hpp"
 #include "platform/qt/x11_keyboard_state_events.hpp"
 #include "services/analytics_manager.hpp"
+#include "session/auto_clicker_view_model.hpp"
 
 #include <QApplication>
 #include <cstdio>
@@ -47,6 +49,10 @@ int main(int argc, char** argv) {
     clicktrove::ClicktroveApp app(clicktrove::realViewModelServices(), clicktrove::AnalyticsManager::shared(),
                                   std::move(options));
     clicktrove::showMainWindowOnLaterLaunch(*instance, app);
+    // Before the start: the first losses may come while it connects.
+    clicktrove::DisplayLossExit displayLoss;
+    displayLoss.setQuitWork([&app] { app.prepareToQuit(); },
+                            [&app] { return app.viewModel() != nullptr && app.viewModel()->isRunning(); });
     app.start();
     return QApplication::exec();
 }

@@ -502,8 +502,9 @@ bool ClickEngine::postForRun(const Tick& tick, std::span<const MouseEvent> event
         std::lock_guard lock(stateLock_);
         if (!mayPostLocked(tick)) return false;
     }
-    input_.post(events);
-    countPosted(tick, clicks, lasting);
+    // Events that could not go out (the connection to the display broke) are no clicks: the run's totals stay
+    // those the system received.
+    if (input_.post(events)) countPosted(tick, clicks, lasting);
     return true;
 }
 
@@ -520,8 +521,7 @@ bool ClickEngine::postClick(const Tick& tick, std::optional<ScreenPoint> target)
         lastHeldType_ = type;
         lastHeldPoint_ = target;
     }
-    input_.post(click.events());
-    countPosted(tick, clicksPerTick(*tick.config), false);
+    if (input_.post(click.events())) countPosted(tick, clicksPerTick(*tick.config), false);
     return true;
 }
 

@@ -65,8 +65,9 @@ public:
     virtual ~MouseInput() = default;
 
     // One posting operation: the events reach the system back to back, in this order, and are flushed
-    // together. Nothing happens when posting is not possible (see canPost).
-    virtual void post(std::span<const MouseEvent> events) = 0;
+    // together. Nothing happens when posting is not possible (see canPost), nor once the connection to the
+    // system has broken; false then: the events did not go out.
+    virtual bool post(std::span<const MouseEvent> events) = 0;
     // The cursor in global coordinates, or nothing when it cannot be read.
     virtual std::optional<GlobalPoint> cursorPosition() = 0;
     // The cursor as it was at most maxAge ago. An implementation may answer from a reading it requested

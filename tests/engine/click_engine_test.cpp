@@ -318,6 +318,21 @@ TEST_F(Lifecycle, EachRunReportsItsEndExactlyOnce) {
     EXPECT_EQ(queue.liveTimers(), 0u);
 }
 
+// The connection to the display broke: what could not go out is no click, and the run's totals stay those the
+// system received.
+TEST_F(Lifecycle, ClicksThePointerCouldNotPostAreNotCounted) {
+    engine.start(baseConfig());
+    advance(300ms);
+    input.setCanPost(false);
+    advance(500ms);
+    EXPECT_TRUE(engine.isRunning()) << "the program ends the run";
+    engine.stop(false);
+    mainQueue.drain();
+    ASSERT_FALSE(delegate->updates().empty());
+    EXPECT_EQ(delegate->updates().back().totalClicks, 1);
+    EXPECT_EQ(delegate->stops(), std::vector<bool>{false});
+}
+
 TEST_F(Lifecycle, PausedRunStopsCleanlyAndTicksNoMore) {
     engine.start(baseConfig());
     advance(300ms);

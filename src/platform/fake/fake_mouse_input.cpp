@@ -4,7 +4,7 @@ namespace clicktrove::platform {
 
 FakeMouseInput::FakeMouseInput(const Clock& clock) : clock_(clock) {}
 
-void FakeMouseInput::post(std::span<const MouseEvent> events) {
+bool FakeMouseInput::post(std::span<const MouseEvent> events) {
     std::function<void(std::span<const MouseEvent>)> hook;
     {
         std::lock_guard lock(mutex_);
@@ -14,7 +14,7 @@ void FakeMouseInput::post(std::span<const MouseEvent> events) {
     const auto time = clock_.monotonicNow();
     {
         std::lock_guard lock(mutex_);
-        if (!canPost_) return;
+        if (!canPost_) return false;
         ++operations_;
         for (const auto& e : events) {
             recorded_.push_back({e, time, operations_});
@@ -25,6 +25,7 @@ void FakeMouseInput::post(std::span<const MouseEvent> events) {
         hook = onPost_;
     }
     if (hook) hook(events);
+    return true;
 }
 
 void FakeMouseInput::setOnPost(std::function<void(std::span<const MouseEvent>)> hook) {

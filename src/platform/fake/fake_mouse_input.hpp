@@ -28,7 +28,7 @@ public:
 
     explicit FakeMouseInput(const Clock& clock = SystemClock::instance());
 
-    void post(std::span<const MouseEvent> events) override;
+    bool post(std::span<const MouseEvent> events) override;
     std::optional<GlobalPoint> cursorPosition() override;
     std::optional<GlobalPoint> recentCursorPosition(std::chrono::nanoseconds maxAge) override;
     void readScreens(std::vector<ScreenRect>& out) override;

@@ -60,6 +60,12 @@ void X11RawInputSource::close() {
 void X11RawInputSource::readAvailable() {
     if (!watcher_) return;
     const X11RawInputWatcher::Batch batch = watcher_->readPending();
+    if (watcher_->lost()) {
+        // The socket of a broken connection stays readable: the notifier would fire for ever. The watcher has
+        // reported the loss; a later open() connects afresh.
+        close();
+        return;
+    }
     // The watcher is not touched after this point: a handler may close the source.
     if (!batch.keyPresses.empty() || !batch.buttonPresses.empty()) onBatch_(batch);
 }

@@ -82,7 +82,7 @@ bool X11KeyPressMonitor::openLocked() {
 }
 
 void X11KeyPressMonitor::deliverPending() {
-    if (!open_) return;
+    if (!open_ || watcher_->lost()) return;
     // Cheap when nothing has arrived: one poll of the socket, no lock.
     pollfd socket{watcher_->connectionFd(), POLLIN, 0};
     if (::poll(&socket, 1, 0) <= 0) {
@@ -118,9 +118,15 @@ void X11KeyPressMonitor::run(std::stop_token stop) {
         // Also right after the set-up: its round trip may have queued events that the socket will not
         // announce.
         readAndDispatch(breatheIfDue);
+        // A broken connection stays readable: watching it any longer would spin.
+        if (watcher_->lost()) break;
         pollfd fds[2] = {{connection, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
-        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) break;
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            // Hung up with nothing left to read: the server went away, or another client killed this connection.
+            watcher_->markLost();
+            break;
+        }
     }
 }
 

@@ -52,10 +52,13 @@ X11MouseInput::X11MouseInput(std::string displayName) : displayName_(std::move(d
 }
 
 X11MouseInput::~X11MouseInput() {
-    if (display_) {
-        if (xcb_) dropPrefetchLocked();
-        XCloseDisplay(display_);
+    if (!display_) return;
+    if (guard_->lost() || xcb_connection_has_error(xcb_)) {
+        X11ConnectionLoss::abandon(display_);
+        return;
     }
+    dropPrefetchLocked();
+    XCloseDisplay(display_);
 }
 
 bool X11MouseInput::connectLocked() {
@@ -65,6 +68,7 @@ bool X11MouseInput::connectLocked() {
     if (!name || !*name) return false;
     display_ = XOpenDisplay(name);
     if (!display_) return false;
+    guard_ = std::make_unique<X11ConnectionGuard>(display_, "pointer");
     xcb_ = XGetXCBConnection(display_);
     // The readings on every tick come through XCB, and the events read in with them wait in XCB's queue, which
     // Xlib empties only when one of its own replies comes in: with Xlib owning the queue, a change of the
@@ -84,7 +88,27 @@ bool X11MouseInput::connectLocked() {
     XSelectInput(display_, DefaultRootWindow(display_), StructureNotifyMask);
     screensValid_ = false;
     buttonMapValid_ = false;
+    held_ = {};
+    if (guard_->lost()) {
+        loseLocked();
+        return false;
+    }
     return true;
+}
+
+bool X11MouseInput::connectedLocked() {
+    // XCB marks a broken connection without calling any Xlib handler (the posting goes out through XCB).
+    if (display_ && (guard_->lost() || xcb_connection_has_error(xcb_))) loseLocked();
+    return display_ != nullptr || connectLocked();
+}
+
+void X11MouseInput::loseLocked() {
+    guard_->markLost();
+    prefetch_.reset();
+    X11ConnectionLoss::abandon(display_);
+    display_ = nullptr;
+    xcb_ = nullptr;
+    guard_.reset();
 }
 
 void X11MouseInput::takeQueuedNotificationsLocked() {
@@ -190,9 +214,10 @@ void X11MouseInput::notePressLocked(const MouseEvent& e) {
     down = press;
 }
 
-void X11MouseInput::post(std::span<const MouseEvent> events) {
+bool X11MouseInput::post(std::span<const MouseEvent> events) {
     std::lock_guard lock(mutex_);
-    if (!display_ || !xcb_ || !hasXtest_ || events.empty()) return;
+    if (events.empty()) return true;
+    if (!connectedLocked() || !hasXtest_) return false;
     // XTest button events happen wherever the pointer is, so a button event at a point first moves the
     // pointer there (one made at the pointer needs nothing); consecutive events at the same point share one
     // motion.
@@ -231,7 +256,11 @@ void X11MouseInput::post(std::span<const MouseEvent> events) {
     prefetchSentAt_ = std::chrono::steady_clock::now();
     // A flush, not a sync: a round trip per operation would stall the 1 ms cadence whenever the server is
     // busy.
-    xcb_flush(xcb_);
+    if (xcb_flush(xcb_) <= 0 || guard_->lost()) {
+        loseLocked();
+        return false;
+    }
+    return true;
 }
 
 void X11MouseInput::dropPrefetchLocked() {
@@ -248,7 +277,7 @@ std::optional<GlobalPoint> X11MouseInput::toGlobalLocked(int rootX, int rootY) {
 std::optional<GlobalPoint> X11MouseInput::recentCursorPosition(std::chrono::nanoseconds maxAge) {
     {
         std::lock_guard lock(mutex_);
-        if (display_ && prefetch_ && std::chrono::steady_clock::now() - prefetchSentAt_ <= maxAge) {
+        if (display_ && !guard_->lost() && prefetch_ && std::chrono::steady_clock::now() - prefetchSentAt_ <= maxAge) {
             xcb_query_pointer_cookie_t cookie{*prefetch_};
             prefetch_.reset();
             xcb_generic_error_t* error = nullptr;
@@ -268,11 +297,17 @@ std::optional<GlobalPoint> X11MouseInput::recentCursorPosition(std::chrono::nano
 
 std::optional<GlobalPoint> X11MouseInput::cursorPosition() {
     std::lock_guard lock(mutex_);
-    if (!display_) return std::nullopt;
+    if (!connectedLocked()) return std::nullopt;
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, winX = 0, winY = 0;
     unsigned int mask = 0;
-    if (!XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &winX, &winY, &mask)) {
+    const bool sameScreen =
+        XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+    if (guard_->lost()) {
+        loseLocked();
+        return std::nullopt;
+    }
+    if (!sameScreen) {
         // The pointer is on another X screen: its position means nothing in this screen's space.
         return std::nullopt;
     }
@@ -282,8 +317,12 @@ std::optional<GlobalPoint> X11MouseInput::cursorPosition() {
 void X11MouseInput::readScreens(std::vector<ScreenRect>& out) {
     std::lock_guard lock(mutex_);
     out.clear();
-    if (!display_) return;
+    if (!connectedLocked()) return;
     refreshScreensLocked();
+    if (guard_->lost()) {
+        loseLocked();
+        return;
+    }
     const ScreenRect primary = screens_.front();
     for (const auto& r : screens_) out.push_back(ScreenRect{r.x - primary.x, r.y - primary.y, r.width, r.height});
 }
@@ -297,14 +336,14 @@ std::chrono::steady_clock::time_point X11MouseInput::startWatchingPresses(const 
     // A round trip on the posting connection: the server has taken every press sent so far into its input
     // before the watcher's selection can reach it, so none of those comes back, and the lock keeps the next
     // ones from going out until the selection is in force, so all of those do.
-    if (xcb_) std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr));
+    if (connectedLocked()) std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr));
     selectPresses();
     return std::chrono::steady_clock::now();
 }
 
 bool X11MouseInput::canPost() {
     std::lock_guard lock(mutex_);
-    return connectLocked() && hasXtest_;
+    return connectedLocked() && hasXtest_;
 }
 
 }  // namespace clicktrove::platform

@@ -2,10 +2,12 @@
 
 #include "platform/mouse_input.hpp"
 #include "platform/posted_press_ledger.hpp"
+#include "platform/x11/x11_connection_loss.hpp"
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,6 +23,10 @@ namespace clicktrove::platform {
 //
 // Global coordinates are X root coordinates shifted so that the primary monitor's top-left corner is the
 // origin; this class alone translates between the two.
+//
+// A connection that breaks (the server gone, or the connection killed by another client) is reported once
+// (X11ConnectionLoss) and closed; nothing goes out on it any more, and the next operation opens a new one where a
+// server still answers, so that an emergency stop can still let go of a button this connection held down.
 class X11MouseInput final : public MouseInput {
 public:
     // displayName empty: $DISPLAY. Without a display name no connection is attempted at all.
@@ -29,7 +35,7 @@ public:
     X11MouseInput& operator=(const X11MouseInput&) = delete;
     ~X11MouseInput() override;
 
-    void post(std::span<const MouseEvent> events) override;
+    bool post(std::span<const MouseEvent> events) override;
     std::optional<GlobalPoint> cursorPosition() override;
     std::optional<GlobalPoint> recentCursorPosition(std::chrono::nanoseconds maxAge) override;
     void readScreens(std::vector<ScreenRect>& out) override;
@@ -40,6 +46,11 @@ public:
 
 private:
     bool connectLocked();
+    // Connected, with a connection that is not known to be broken: a broken one is closed here and a new one
+    // tried.
+    bool connectedLocked();
+    // Reports the connection lost and closes it.
+    void loseLocked();
     // Reads what earlier round trips left in the event queue (no system call): a change of the screens drops
     // the screen layout, a pointer-mapping change drops the button map.
     void takeQueuedNotificationsLocked();
@@ -56,6 +67,7 @@ private:
     std::string displayName_;
     std::mutex mutex_;
     _XDisplay* display_ = nullptr;
+    std::unique_ptr<X11ConnectionGuard> guard_;
     bool hasXtest_ = false;
     bool hasRandr_ = false;
     int randrEventBase_ = 0;

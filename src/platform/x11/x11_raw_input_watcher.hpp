@@ -2,6 +2,7 @@
 
 #include "platform/key_press_event.hpp"
 #include "platform/mouse_button_press.hpp"
+#include "platform/x11/x11_connection_loss.hpp"
 #include "platform/x11/x11_modifier_mapping.hpp"
 
 #include <memory>
@@ -58,8 +59,15 @@ public:
 
     int connectionFd() const;
     // Decodes every event that has arrived, without blocking. Call it whenever the connection is readable:
-    // it also empties Xlib's own queue, which a socket notifier cannot see.
+    // it also empties Xlib's own queue, which a socket notifier cannot see. Nothing once the connection has
+    // broken.
     Batch readPending();
+    // The connection broke (the server went away, or another client killed it): reported once
+    // (X11ConnectionLoss), and nothing is read any more. Its socket stays readable from then on, so its reader
+    // must stop watching it.
+    bool lost() const { return guard_.lost(); }
+    // A hang-up seen on the socket.
+    void markLost() { guard_.markLost(); }
 
     // Which kind of press a button number is; none for the wheel (4 up, 5 down, 6 left, 7 right).
     static std::optional<MouseButtonPress::Button> buttonKind(unsigned int buttonNumber);
@@ -75,6 +83,7 @@ private:
     unsigned int logicalButton(unsigned int physical) const;
 
     Display* display_;
+    X11ConnectionGuard guard_;
     Watch watch_;
     int xiOpcode_ = 0;
     int xkbEventBase_ = -1;

@@ -87,7 +87,7 @@ public:
             selectPresses();
         });
     }
-    void post(std::span<const MouseEvent> events) override { input_.post(events); }
+    bool post(std::span<const MouseEvent> events) override { return input_.post(events); }
     std::optional<GlobalPoint> cursorPosition() override { return input_.cursorPosition(); }
     void readScreens(std::vector<ScreenRect>& out) override { input_.readScreens(out); }
     bool canPost() override { return input_.canPost(); }

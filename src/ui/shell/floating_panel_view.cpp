@@ -114,7 +114,20 @@ FloatingPanelView::FloatingPanelView(AutoClickerViewModel& viewModel, QWidget* p
     stack->setSpacing(12);
     outer->addLayout(stack);
     outer->addStretch(1);
+    stack->addLayout(buildStatusRow());
+    stack->addWidget(buildDivider());
+    stack->addLayout(buildStatsRow());
+    stack->addLayout(buildButtons());
 
+    connect(start_, &QPushButton::clicked, this, [this] { viewModel_.startClicking(); });
+    connect(stop_, &QPushButton::clicked, this, [this] { viewModel_.stopClicking(); });
+    connect(pause_, &QPushButton::clicked, this, [this] { viewModel_.pauseClicking(); });
+    connect(resume_, &QPushButton::clicked, this, [this] { viewModel_.resumeClicking(); });
+    connect(&viewModel_, &AutoClickerViewModel::changed, this, &FloatingPanelView::refresh);
+    refresh();
+}
+
+QLayout* FloatingPanelView::buildStatusRow() {
     auto* statusRow = new QHBoxLayout;
     statusRow->setContentsMargins(4, 0, 4, 0);
     statusRow->setSpacing(8);
@@ -129,16 +142,20 @@ FloatingPanelView::FloatingPanelView(AutoClickerViewModel& viewModel, QWidget* p
     statusRow->addWidget(status_, 0, Qt::AlignVCenter);
     statusRow->addStretch(1);
     statusRow->addWidget(clicks_, 0, Qt::AlignVCenter);
-    stack->addLayout(statusRow);
+    return statusRow;
+}
 
+QWidget* FloatingPanelView::buildDivider() {
     auto* divider = new QWidget(this);
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
     QPalette dividerPalette = divider->palette();
     dividerPalette.setColor(QPalette::Window, QColor::fromRgbF(1, 1, 1, 0.2f));
     divider->setPalette(dividerPalette);
-    stack->addWidget(divider);
+    return divider;
+}
 
+QLayout* FloatingPanelView::buildStatsRow() {
     auto* statsRow = new QHBoxLayout;
     statsRow->setContentsMargins(4, 0, 4, 0);
     statsRow->setSpacing(16);
@@ -156,8 +173,10 @@ FloatingPanelView::FloatingPanelView(AutoClickerViewModel& viewModel, QWidget* p
     speed_->setObjectName(QStringLiteral("speed"));
     duration_->setObjectName(QStringLiteral("duration"));
     statsRow->addStretch(1);
-    stack->addLayout(statsRow);
+    return statsRow;
+}
 
+QLayout* FloatingPanelView::buildButtons() {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     const QColor green = systemGreen();
@@ -167,14 +186,7 @@ FloatingPanelView::FloatingPanelView(AutoClickerViewModel& viewModel, QWidget* p
     pause_ = makeButton("pause.fill", QStringLiteral("Pause"), nullptr, this);
     resume_ = makeButton("play.fill", QStringLiteral("Resume"), nullptr, this);
     for (QPushButton* button : {start_, stop_, pause_, resume_}) buttons->addWidget(button);
-    stack->addLayout(buttons);
-
-    connect(start_, &QPushButton::clicked, this, [this] { viewModel_.startClicking(); });
-    connect(stop_, &QPushButton::clicked, this, [this] { viewModel_.stopClicking(); });
-    connect(pause_, &QPushButton::clicked, this, [this] { viewModel_.pauseClicking(); });
-    connect(resume_, &QPushButton::clicked, this, [this] { viewModel_.resumeClicking(); });
-    connect(&viewModel_, &AutoClickerViewModel::changed, this, &FloatingPanelView::refresh);
-    refresh();
+    return buttons;
 }
 
 QString FloatingPanelView::durationText(double elapsedTime) {

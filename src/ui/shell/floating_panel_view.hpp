@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 
 namespace clicktrove {
@@ -43,6 +44,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QLayout* buildStatusRow();
+    QWidget* buildDivider();
+    QLayout* buildStatsRow();
+    QLayout* buildButtons();
     void refresh();
 
     AutoClickerViewModel& viewModel_;

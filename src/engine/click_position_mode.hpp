@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/enum_texts.hpp"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -12,25 +14,21 @@ enum class ClickPositionMode {
     fixed,    // at the points of ClickConfig::fixedCoordinates
 };
 
-inline constexpr std::array<ClickPositionMode, 2> kAllClickPositionModes{ClickPositionMode::current,
-                                                                         ClickPositionMode::fixed};
+inline constexpr EnumTexts<ClickPositionMode, 2> kClickPositionModeTexts{{{
+    {ClickPositionMode::current, "Current Mouse Position"},
+    {ClickPositionMode::fixed, "Fixed Position"},
+}}};
+static_assert(kClickPositionModeTexts.isInDeclarationOrder());
+
+inline constexpr std::array<ClickPositionMode, 2> kAllClickPositionModes = kClickPositionModeTexts.values();
 
 constexpr std::string_view displayText(ClickPositionMode mode) {
-    switch (mode) {
-        case ClickPositionMode::current:
-            return "Current Mouse Position";
-        case ClickPositionMode::fixed:
-            return "Fixed Position";
-    }
-    return {};
+    return kClickPositionModeTexts.text(mode);
 }
 
 // Exact, case-sensitive match against the display texts; nothing for any other text.
 constexpr std::optional<ClickPositionMode> clickPositionModeFromText(std::string_view text) {
-    for (const auto mode : kAllClickPositionModes) {
-        if (displayText(mode) == text) return mode;
-    }
-    return std::nullopt;
+    return kClickPositionModeTexts.fromText(text);
 }
 
 }  // namespace clicktrove

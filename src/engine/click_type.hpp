@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/enum_texts.hpp"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -21,41 +23,28 @@ enum class ClickType {
 };
 
 // Every case in declaration order (the order the click-type picker shows).
-inline constexpr std::array<ClickType, 9> kAllClickTypes{
-    ClickType::left,      ClickType::right,      ClickType::middle,   ClickType::doubleClick, ClickType::holdLeft,
-    ClickType::holdRight, ClickType::holdMiddle, ClickType::scrollUp, ClickType::scrollDown,
-};
+inline constexpr EnumTexts<ClickType, 9> kClickTypeTexts{{{
+    {ClickType::left, "Left Click"},
+    {ClickType::right, "Right Click"},
+    {ClickType::middle, "Middle Click"},
+    {ClickType::doubleClick, "Double Click"},
+    {ClickType::holdLeft, "Hold Left Button"},
+    {ClickType::holdRight, "Hold Right Button"},
+    {ClickType::holdMiddle, "Hold Middle Button"},
+    {ClickType::scrollUp, "Scroll Up"},
+    {ClickType::scrollDown, "Scroll Down"},
+}}};
+static_assert(kClickTypeTexts.isInDeclarationOrder());
+
+inline constexpr std::array<ClickType, 9> kAllClickTypes = kClickTypeTexts.values();
 
 constexpr std::string_view displayText(ClickType type) {
-    switch (type) {
-        case ClickType::left:
-            return "Left Click";
-        case ClickType::right:
-            return "Right Click";
-        case ClickType::middle:
-            return "Middle Click";
-        case ClickType::doubleClick:
-            return "Double Click";
-        case ClickType::holdLeft:
-            return "Hold Left Button";
-        case ClickType::holdRight:
-            return "Hold Right Button";
-        case ClickType::holdMiddle:
-            return "Hold Middle Button";
-        case ClickType::scrollUp:
-            return "Scroll Up";
-        case ClickType::scrollDown:
-            return "Scroll Down";
-    }
-    return {};
+    return kClickTypeTexts.text(type);
 }
 
 // Exact, case-sensitive match against the display texts; nothing for any other text.
 constexpr std::optional<ClickType> clickTypeFromText(std::string_view text) {
-    for (const auto type : kAllClickTypes) {
-        if (displayText(type) == text) return type;
-    }
-    return std::nullopt;
+    return kClickTypeTexts.fromText(text);
 }
 
 }  // namespace clicktrove

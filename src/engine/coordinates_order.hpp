@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/enum_texts.hpp"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -12,25 +14,21 @@ enum class CoordinatesOrder {
     random,      // a uniformly drawn point at each tick
 };
 
-inline constexpr std::array<CoordinatesOrder, 2> kAllCoordinatesOrders{CoordinatesOrder::sequential,
-                                                                       CoordinatesOrder::random};
+inline constexpr EnumTexts<CoordinatesOrder, 2> kCoordinatesOrderTexts{{{
+    {CoordinatesOrder::sequential, "Sequential Order"},
+    {CoordinatesOrder::random, "Random Order"},
+}}};
+static_assert(kCoordinatesOrderTexts.isInDeclarationOrder());
+
+inline constexpr std::array<CoordinatesOrder, 2> kAllCoordinatesOrders = kCoordinatesOrderTexts.values();
 
 constexpr std::string_view displayText(CoordinatesOrder order) {
-    switch (order) {
-        case CoordinatesOrder::sequential:
-            return "Sequential Order";
-        case CoordinatesOrder::random:
-            return "Random Order";
-    }
-    return {};
+    return kCoordinatesOrderTexts.text(order);
 }
 
 // Exact, case-sensitive match against the display texts; nothing for any other text.
 constexpr std::optional<CoordinatesOrder> coordinatesOrderFromText(std::string_view text) {
-    for (const auto order : kAllCoordinatesOrders) {
-        if (displayText(order) == text) return order;
-    }
-    return std::nullopt;
+    return kCoordinatesOrderTexts.fromText(text);
 }
 
 }  // namespace clicktrove

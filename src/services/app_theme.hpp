@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/enum_texts.hpp"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -14,26 +16,22 @@ enum class AppTheme {
     dark,
 };
 
-inline constexpr std::array<AppTheme, 3> kAllAppThemes{AppTheme::system, AppTheme::light, AppTheme::dark};
+inline constexpr EnumTexts<AppTheme, 3> kAppThemeRawValues{{{
+    {AppTheme::system, "System"},
+    {AppTheme::light, "Light"},
+    {AppTheme::dark, "Dark"},
+}}};
+static_assert(kAppThemeRawValues.isInDeclarationOrder());
+
+inline constexpr std::array<AppTheme, 3> kAllAppThemes = kAppThemeRawValues.values();
 
 constexpr std::string_view rawValue(AppTheme theme) {
-    switch (theme) {
-        case AppTheme::system:
-            return "System";
-        case AppTheme::light:
-            return "Light";
-        case AppTheme::dark:
-            return "Dark";
-    }
-    return {};
+    return kAppThemeRawValues.text(theme);
 }
 
 // Exact, case-sensitive match; nothing for any other text.
 constexpr std::optional<AppTheme> appThemeFromRawValue(std::string_view text) {
-    for (const auto theme : kAllAppThemes) {
-        if (rawValue(theme) == text) return theme;
-    }
-    return std::nullopt;
+    return kAppThemeRawValues.fromText(text);
 }
 
 }  // namespace clicktrove

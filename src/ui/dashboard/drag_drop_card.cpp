@@ -21,7 +21,15 @@ DragDropCard::DragDropCard(AutoClickerViewModel& viewModel, QWidget* parent) : Q
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
+    column->addLayout(buildHeader());
+    column->addLayout(buildEnableRow());
+    column->addWidget(buildDetails());
 
+    connect(&viewModel_, &AutoClickerViewModel::configChanged, this, &DragDropCard::refresh);
+    refresh();
+}
+
+QLayout* DragDropCard::buildHeader() {
     auto* headerRow = new QHBoxLayout();
     headerRow->addWidget(new VaqSectionHeader(
         "hand.draw.fill", tr("Drag & Drop Simulation"), ThemeColors::amber(),
@@ -29,8 +37,10 @@ DragDropCard::DragDropCard(AutoClickerViewModel& viewModel, QWidget* parent) : Q
            "duration."),
         this));
     headerRow->addStretch();
-    column->addLayout(headerRow);
+    return headerRow;
+}
 
+QLayout* DragDropCard::buildEnableRow() {
     auto* enableRow = new QHBoxLayout();
     enableRow->setSpacing(8);
     enable_ = new SwitchToggle(this);
@@ -40,10 +50,12 @@ DragDropCard::DragDropCard(AutoClickerViewModel& viewModel, QWidget* parent) : Q
     enableRow->addWidget(
         new ThemedLabel(tr("Enable Drag & Drop"), designFont(12, QFont::Medium), ThemeColors::vaqTextPrimary(), this));
     enableRow->addStretch();
-    column->addLayout(enableRow);
     connect(enable_, &SwitchToggle::toggled, this,
             [this](bool on) { viewModel_.editConfig([on](ClickConfig& config) { config.isDragEnabled = on; }); });
+    return enableRow;
+}
 
+QWidget* DragDropCard::buildDetails() {
     details_ = new QWidget(this);
     auto* details = new QVBoxLayout(details_);
     details->setContentsMargins(0, 0, 0, 0);
@@ -60,7 +72,11 @@ DragDropCard::DragDropCard(AutoClickerViewModel& viewModel, QWidget* parent) : Q
             [this](double v) { viewModel_.editConfig([v](ClickConfig& c) { c.dragEndPoint.x = v; }); });
     connect(end_, &PointRow::yCommitted, this,
             [this](double v) { viewModel_.editConfig([v](ClickConfig& c) { c.dragEndPoint.y = v; }); });
+    details->addLayout(buildDurationRow());
+    return details_;
+}
 
+QLayout* DragDropCard::buildDurationRow() {
     auto* durationRow = new QHBoxLayout();
     durationRow->addWidget(
         new ThemedLabel(tr("Duration"), designFont(11, QFont::Medium), ThemeColors::vaqTextSecondary(), details_));
@@ -73,13 +89,9 @@ DragDropCard::DragDropCard(AutoClickerViewModel& viewModel, QWidget* parent) : Q
     VaqTextFieldStyle::apply(duration_);
     duration_->setFixedWidth(80);
     durationRow->addWidget(duration_);
-    details->addLayout(durationRow);
     connect(duration_, &NumberField::decimalCommitted, this,
             [this](double v) { viewModel_.editConfig([v](ClickConfig& c) { c.dragDuration = v; }); });
-    column->addWidget(details_);
-
-    connect(&viewModel_, &AutoClickerViewModel::configChanged, this, &DragDropCard::refresh);
-    refresh();
+    return durationRow;
 }
 
 void DragDropCard::refresh() {

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QLayout;
+
 namespace clicktrove {
 
 class SwitchToggle;
@@ -22,6 +24,10 @@ public:
     NumberField* durationField() const { return duration_; }
 
 private:
+    QLayout* buildHeader();
+    QLayout* buildEnableRow();
+    QWidget* buildDetails();
+    QLayout* buildDurationRow();
     void refresh();
 
     AutoClickerViewModel& viewModel_;

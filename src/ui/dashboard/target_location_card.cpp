@@ -68,15 +68,30 @@ TargetLocationCard::TargetLocationCard(AutoClickerViewModel& viewModel, QWidget*
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
+    column->addLayout(buildHeader());
+    column->addLayout(buildPositionModes());
+    column->addWidget(buildExecutionPath());
+    column->addLayout(buildRadiusToggle());
+    column->addWidget(buildRadiusSlider());
 
+    auto& recorder = viewModel_.coordinateRecorder();
+    connect(&recorder, &CoordinateRecorder::isRecordingChanged, this, &TargetLocationCard::refreshCapture);
+    connect(&recorder, &CoordinateRecorder::countdownRemainingChanged, this, &TargetLocationCard::refreshCapture);
+    connect(&viewModel_, &AutoClickerViewModel::configChanged, this, &TargetLocationCard::refresh);
+    refresh();
+}
+
+QLayout* TargetLocationCard::buildHeader() {
     auto* headerRow = new QHBoxLayout();
     headerRow->addWidget(new VaqSectionHeader(
         "location.circle.fill", tr("Target Location"), ThemeColors::green(),
         tr("Send clicks to current cursor position or cycle through a recorded list of fixed coordinates."), this));
     headerRow->addStretch();
-    column->addLayout(headerRow);
+    return headerRow;
+}
 
-    // Position mode. Pressing the selected option stores the same value again, as every store does.
+QLayout* TargetLocationCard::buildPositionModes() {
+    // Pressing the selected option stores the same value again, as every store does.
     // 4 points above and below and 16 between the options, less the room each option keeps for its focus ring.
     auto* modes = new QHBoxLayout();
     constexpr int ring = PositionOptionButton::kRingRoom;
@@ -87,21 +102,29 @@ TargetLocationCard::TargetLocationCard(AutoClickerViewModel& viewModel, QWidget*
     modes->addWidget(current_);
     modes->addWidget(fixed_);
     modes->addStretch();
-    column->addLayout(modes);
     connect(current_, &QAbstractButton::clicked, this, [this] {
         viewModel_.editConfig([](ClickConfig& config) { config.positionMode = ClickPositionMode::current; });
     });
     connect(fixed_, &QAbstractButton::clicked, this, [this] {
         viewModel_.editConfig([](ClickConfig& config) { config.positionMode = ClickPositionMode::fixed; });
     });
+    return modes;
+}
 
-    // Execution path.
+QWidget* TargetLocationCard::buildExecutionPath() {
     executionPath_ = new QWidget(this);
     executionPath_->setObjectName("ExecutionPath");
     auto* path = new QVBoxLayout(executionPath_);
     path->setContentsMargins(0, 0, 0, 0);
     path->setSpacing(8);
+    path->addWidget(buildCountdownRow());
+    path->addWidget(buildButtonRow());
+    path->addWidget(buildChipStrip());
+    path->addWidget(buildOrderChoice());
+    return executionPath_;
+}
 
+QWidget* TargetLocationCard::buildCountdownRow() {
     countdownRow_ = new QWidget(executionPath_);
     auto* countdownLayout = new QHBoxLayout(countdownRow_);
     countdownLayout->setContentsMargins(4, 4, 4, 4);
@@ -113,8 +136,10 @@ TargetLocationCard::TargetLocationCard(AutoClickerViewModel& viewModel, QWidget*
     countdown_->setObjectName("CaptureCountdown");
     countdownLayout->addWidget(countdown_);
     countdownLayout->addStretch();
-    path->addWidget(countdownRow_);
+    return countdownRow_;
+}
 
+QWidget* TargetLocationCard::buildButtonRow() {
     buttonRow_ = new QWidget(executionPath_);
     auto* buttonLayout = new QHBoxLayout(buttonRow_);
     buttonLayout->setContentsMargins(0, 0, 0, 0);
@@ -134,10 +159,12 @@ TargetLocationCard::TargetLocationCard(AutoClickerViewModel& viewModel, QWidget*
                                 .arg(ThemeColors::red().name()));
     clearAll_ = clearAll;
     buttonLayout->addWidget(clearAll);
-    path->addWidget(buttonRow_);
     connect(clearAll, &QPushButton::clicked, this,
             [this] { viewModel_.editConfig([](ClickConfig& config) { config.fixedCoordinates.clear(); }); });
+    return buttonRow_;
+}
 
+QWidget* TargetLocationCard::buildChipStrip() {
     chipScroll_ = new QScrollArea(executionPath_);
     chipScroll_->setFrameShape(QFrame::NoFrame);
     chipScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -154,8 +181,10 @@ TargetLocationCard::TargetLocationCard(AutoClickerViewModel& viewModel, QWidget*
     chipLayout_->setSpacing(6);
     chipLayout_->addStretch();
     chipScroll_->setWidget(chipStrip);
-    path->addWidget(chipScroll_);
+    return chipScroll_;
+}
 
+QWidget* TargetLocationCard::buildOrderChoice() {
     orderChoice_ = new QWidget(executionPath_);
     orderChoice_->setObjectName("ExecutionPathChoice");
     auto* orderLayout = new QHBoxLayout(orderChoice_);
@@ -171,16 +200,16 @@ TargetLocationCard::TargetLocationCard(AutoClickerViewModel& viewModel, QWidget*
     orderLayout->addWidget(sequential_);
     orderLayout->addWidget(random_);
     orderLayout->addStretch();
-    path->addWidget(orderChoice_);
     connect(sequential_, &QRadioButton::clicked, this, [this] {
         viewModel_.editConfig([](ClickConfig& config) { config.coordinatesOrder = CoordinatesOrder::sequential; });
     });
     connect(random_, &QRadioButton::clicked, this, [this] {
         viewModel_.editConfig([](ClickConfig& config) { config.coordinatesOrder = CoordinatesOrder::random; });
     });
-    column->addWidget(executionPath_);
+    return orderChoice_;
+}
 
-    // Radius jitter.
+QLayout* TargetLocationCard::buildRadiusToggle() {
     // 8 points from the box to its text: the indicator keeps 3 of them around its box for the focus ring.
     auto* radiusRow = new QHBoxLayout();
     radiusRow->setSpacing(8 - DesignControlStyle::kIndicatorRingRoom);
@@ -193,21 +222,17 @@ TargetLocationCard::TargetLocationCard(AutoClickerViewModel& viewModel, QWidget*
     radiusRow->addWidget(
         new InfoHelperButton(tr("Slightly offsets the click coordinate randomly to mimic human hand drift."), this));
     radiusRow->addStretch();
-    column->addLayout(radiusRow);
     connect(radiusToggle_, &QCheckBox::toggled, this,
             [this](bool on) { viewModel_.editConfig([on](ClickConfig& config) { config.randomizeRadius = on; }); });
+    return radiusRow;
+}
 
+QWidget* TargetLocationCard::buildRadiusSlider() {
     radius_ = new SliderRow(tr("Radius"), 2, 50, tr("px"), this);
-    column->addWidget(radius_);
     connect(radius_, &SliderRow::moved, this, [this](double value) {
         viewModel_.editConfig([value](ClickConfig& config) { config.randomRadius = value; });
     });
-
-    auto& recorder = viewModel_.coordinateRecorder();
-    connect(&recorder, &CoordinateRecorder::isRecordingChanged, this, &TargetLocationCard::refreshCapture);
-    connect(&recorder, &CoordinateRecorder::countdownRemainingChanged, this, &TargetLocationCard::refreshCapture);
-    connect(&viewModel_, &AutoClickerViewModel::configChanged, this, &TargetLocationCard::refresh);
-    refresh();
+    return radius_;
 }
 
 void TargetLocationCard::setAccent(AccentThemeColor accent) {

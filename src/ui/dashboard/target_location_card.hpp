@@ -9,6 +9,7 @@
 class QAbstractButton;
 class QCheckBox;
 class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QRadioButton;
 class QScrollArea;
@@ -46,6 +47,16 @@ public:
     SliderRow* radiusRow() const { return radius_; }
 
 private:
+    QLayout* buildHeader();
+    QLayout* buildPositionModes();
+    QWidget* buildExecutionPath();
+    QWidget* buildCountdownRow();
+    QWidget* buildButtonRow();
+    QWidget* buildChipStrip();
+    QWidget* buildOrderChoice();
+    QLayout* buildRadiusToggle();
+    QWidget* buildRadiusSlider();
+
     void refresh();
     void refreshCapture();
     void rebuildChips(const std::vector<ScreenPoint>& points);

@@ -206,13 +206,22 @@ QWidget* AboutView::buildContent() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(24);
+    column->addWidget(buildAboutMeCard(content));
+    column->addWidget(buildAboutProgramCard(content));
+    column->addLayout(buildLinks(content));
+    column->addLayout(buildFooter(content));
+    return content;
+}
 
+QWidget* AboutView::buildAboutMeCard(QWidget* content) {
     auto* me = new SectionCard(content);
     me->column()->addLayout(sectionTitle("person.fill", QStringLiteral("About Me"), me));
     auto* bio = secondaryWrapping(QString::fromUtf8(about_author::kBiography), ViewFonts::Style::callout, me);
     me->column()->addWidget(bio);
-    column->addWidget(me);
+    return me;
+}
 
+QWidget* AboutView::buildAboutProgramCard(QWidget* content) {
     auto* program = new SectionCard(content);
     auto* c = program->column();
     c->addLayout(sectionTitle("cursorarrow.click.badge.clock", QStringLiteral("About Clicktrove"), program));
@@ -243,8 +252,10 @@ QWidget* AboutView::buildContent() {
     tiles->addLayout(infoTile(QStringLiteral("Linux (X11)"), QStringLiteral("Platform"), program));
     tiles->addStretch(1);
     c->addLayout(tiles);
-    column->addWidget(program);
+    return program;
+}
 
+QLayout* AboutView::buildLinks(QWidget* content) {
     auto* links = new QHBoxLayout;
     links->setSpacing(14);
     websiteCard_ = new AboutLinkCard(QColor::fromHsvF(0.61f, 0.7f, 0.6f), "globe", QStringLiteral("Portfolio"),
@@ -254,8 +265,10 @@ QWidget* AboutView::buildContent() {
                                     githubUrl_, content);
     links->addWidget(websiteCard_, 1);
     links->addWidget(githubCard_, 1);
-    column->addLayout(links);
+    return links;
+}
 
+QLayout* AboutView::buildFooter(QWidget* content) {
     auto* footer = new QVBoxLayout;
     footer->setContentsMargins(0, 4, 0, 0);
     footer->setSpacing(6);
@@ -267,8 +280,7 @@ QWidget* AboutView::buildContent() {
     setTextColor(author, SemanticColors::withOpacity(SemanticColors::secondaryLabel(palette()), 0.6));
     footer->addWidget(credit, 0, Qt::AlignHCenter);
     footer->addWidget(author, 0, Qt::AlignHCenter);
-    column->addLayout(footer);
-    return content;
+    return footer;
 }
 
 }  // namespace clicktrove

@@ -3,6 +3,8 @@
 #include <QScrollArea>
 #include <QUrl>
 
+class QLayout;
+
 namespace clicktrove {
 
 class AboutAvatar;
@@ -27,6 +29,10 @@ public:
 private:
     QWidget* buildHeader();
     QWidget* buildContent();
+    QWidget* buildAboutMeCard(QWidget* content);
+    QWidget* buildAboutProgramCard(QWidget* content);
+    QLayout* buildLinks(QWidget* content);
+    QLayout* buildFooter(QWidget* content);
 
     QUrl githubUrl_;
     QUrl websiteUrl_;

@@ -13,13 +13,12 @@
 #include "ui/screens/header_panel.hpp"
 #include "ui/screens/history_row.hpp"
 #include "ui/screens/view_style.hpp"
+#include "ui/widgets/list_or_empty_state.hpp"
 
 #include <unicode/udat.h>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
@@ -43,21 +42,10 @@ HistoryView::HistoryView(AutoClickerViewModel& viewModel, QWidget* parent) : QWi
     stack->setSpacing(0);
     stack->addWidget(buildHeader());
 
-    content_ = new QStackedWidget;
-    emptyState_ =
+    list_ = new ListOrEmptyState(
         new EmptyStateView({QStringLiteral("clock.badge.exclamationmark"), 34, ThemeColors::cyan(), 0.1, 0.4},
-                           tr("No Sessions Yet"), tr("Start the autoclicker to begin recording session history."));
-    content_->addWidget(emptyState_);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    list_ = new QWidget;
-    listLayout_ = new QVBoxLayout(list_);
-    listLayout_->setContentsMargins(16, 16, 16, 16);
-    listLayout_->setSpacing(10);
-    scroll->setWidget(list_);
-    view_style::makeTransparent(scroll);
-    content_->addWidget(scroll);
-    stack->addWidget(content_, 1);
+                           tr("No Sessions Yet"), tr("Start the autoclicker to begin recording session history.")));
+    stack->addWidget(list_, 1);
 
     HistoryManager& history = viewModel_.historyManager();
     connect(&history, &HistoryManager::historyRecordsChanged, this, &HistoryView::rebuildList);
@@ -144,28 +132,19 @@ void HistoryView::rebuildList() {
     clear_->setDimming(empty ? kDisabledOpacity : 1.0);
     export_->setDimming(empty ? kDisabledOpacity : 1.0);
 
-    while (QLayoutItem* item = listLayout_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // The Clear Log click that emptied the list may still be on the stack: delete later.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
     if (empty) {
-        content_->setCurrentWidget(emptyState_);
+        list_->showEmptyState();
         return;
     }
-    content_->setCurrentIndex(1);
     const AccentThemeColor accent = viewModel_.settingsManager().accentColor();
     const auto count = static_cast<std::int64_t>(records.size());
+    QList<QWidget*> rows;
     for (std::int64_t index = 0; index < count; ++index) {
         const auto& record = records[static_cast<std::size_t>(index)];
-        listLayout_->addWidget(new HistoryRow(record, count - index, accent, dateText(record.date)));
+        rows.push_back(new HistoryRow(record, count - index, accent, dateText(record.date)));
     }
-    listLayout_->addStretch(1);
-    view_style::restyle(list_);
+    list_->showRows(rows);
+    view_style::restyle(list_->list());
 }
 
 qreal HistoryView::headerButtonOpacity() const {
@@ -173,15 +152,11 @@ qreal HistoryView::headerButtonOpacity() const {
 }
 
 QList<HistoryRow*> HistoryView::rows() const {
-    QList<HistoryRow*> out;
-    for (int i = 0; i < listLayout_->count(); ++i) {
-        if (auto* row = qobject_cast<HistoryRow*>(listLayout_->itemAt(i)->widget())) out.push_back(row);
-    }
-    return out;
+    return list_->rows<HistoryRow>();
 }
 
 bool HistoryView::isShowingEmptyState() const {
-    return content_->currentWidget() == emptyState_;
+    return list_->isShowingEmptyState();
 }
 
 void HistoryView::paintEvent(QPaintEvent*) {

@@ -7,14 +7,12 @@
 #include <cstddef>
 
 class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
 
 namespace clicktrove {
 
 class AutoClickerViewModel;
-class EmptyStateView;
 class HistoryRow;
+class ListOrEmptyState;
 class VaqGhostButton;
 class VaqPrimaryButton;
 
@@ -57,10 +55,7 @@ private:
     VaqGhostButton* clear_ = nullptr;
     VaqPrimaryButton* export_ = nullptr;
     QWidget* buttons_ = nullptr;
-    QStackedWidget* content_ = nullptr;
-    EmptyStateView* emptyState_ = nullptr;
-    QWidget* list_ = nullptr;
-    QVBoxLayout* listLayout_ = nullptr;
+    ListOrEmptyState* list_ = nullptr;
 };
 
 }  // namespace clicktrove

@@ -52,16 +52,27 @@ PermissionOverlayView::PermissionOverlayView(PermissionManager& permissionManage
     stack->setContentsMargins(40, 40, 40, 40);
     stack->setSpacing(20);
     stack->addStretch(1);
+    addHeading(*stack);
+    stack->addLayout(buildSteps());
+    addButtons(*stack);
+    stack->addStretch(1);
 
+    applyColors();
+
+    connect(openSettings_, &QPushButton::clicked, this, [this] { permissionManager_.openSystemSettings(); });
+    connect(verify_, &QPushButton::clicked, this, [this] { permissionManager_.checkPermission(); });
+}
+
+void PermissionOverlayView::addHeading(QVBoxLayout& stack) {
     icon_ = new QLabel(this);
     icon_->setAlignment(Qt::AlignCenter);
     icon_->setContentsMargins(0, 0, 0, 10);
-    stack->addWidget(icon_, 0, Qt::AlignHCenter);
+    stack.addWidget(icon_, 0, Qt::AlignHCenter);
 
     auto* title = new QLabel(tr("Input Access Required"), this);
     title->setFont(ViewFonts::style(ViewFonts::Style::title, QFont::Bold));
     title->setAlignment(Qt::AlignCenter);
-    stack->addWidget(title, 0, Qt::AlignHCenter);
+    stack.addWidget(title, 0, Qt::AlignHCenter);
 
     // The platform's own rule, not the one of systems with a privacy switch: input goes through the X server.
     auto* explanation =
@@ -74,8 +85,10 @@ PermissionOverlayView::PermissionOverlayView(PermissionManager& permissionManage
     explanation->setAlignment(Qt::AlignCenter);
     explanation->setForegroundRole(SemanticColors::kSecondaryRole);
     explanation->setContentsMargins(40, 0, 40, 0);
-    stack->addWidget(explanation);
+    stack.addWidget(explanation);
+}
 
+QLayout* PermissionOverlayView::buildSteps() {
     auto* card = new StepsCard(this);
     auto* rows = new QVBoxLayout(card);
     rows->setContentsMargins(12, 12, 12, 12);
@@ -103,26 +116,22 @@ PermissionOverlayView::PermissionOverlayView(PermissionManager& permissionManage
     auto* cardRow = new QHBoxLayout;
     cardRow->setContentsMargins(30, 0, 30, 0);
     cardRow->addWidget(card);
-    stack->addLayout(cardRow);
+    return cardRow;
+}
 
+void PermissionOverlayView::addButtons(QVBoxLayout& stack) {
     openSettings_ = new QPushButton(tr("Open Setup Guide"), this);
     openSettings_->setCursor(Qt::PointingHandCursor);
     QFont semibold = openSettings_->font();
     semibold.setWeight(QFont::DemiBold);
     openSettings_->setFont(semibold);
-    stack->addWidget(openSettings_, 0, Qt::AlignHCenter);
+    stack.addWidget(openSettings_, 0, Qt::AlignHCenter);
 
     verify_ = new QPushButton(tr("Verify Status Now"), this);
     verify_->setFlat(true);
     verify_->setCursor(Qt::PointingHandCursor);
-    stack->addSpacing(5);
-    stack->addWidget(verify_, 0, Qt::AlignHCenter);
-    stack->addStretch(1);
-
-    applyColors();
-
-    connect(openSettings_, &QPushButton::clicked, this, [this] { permissionManager_.openSystemSettings(); });
-    connect(verify_, &QPushButton::clicked, this, [this] { permissionManager_.checkPermission(); });
+    stack.addSpacing(5);
+    stack.addWidget(verify_, 0, Qt::AlignHCenter);
 }
 
 void PermissionOverlayView::applyColors() {

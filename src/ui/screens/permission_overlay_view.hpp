@@ -3,7 +3,9 @@
 #include <QWidget>
 
 class QLabel;
+class QLayout;
 class QPushButton;
+class QVBoxLayout;
 
 namespace clicktrove {
 
@@ -27,6 +29,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void addHeading(QVBoxLayout& stack);
+    QLayout* buildSteps();
+    void addButtons(QVBoxLayout& stack);
     void applyColors();
 
     PermissionManager& permissionManager_;

@@ -65,7 +65,25 @@ PresetRow::PresetRow(ClickPreset preset, bool active, AccentThemeColor accent, Q
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(14);
+    row->addWidget(buildFavoriteButton());
+    tile_ = new QLabel;
+    tile_->setFixedSize(34, 34);
+    row->addWidget(tile_);
+    row->addLayout(buildTexts(), 1);
+    load_ = new VaqGhostButton(tr("Load"), QStringLiteral("arrow.down.circle"), ThemeColors::purple(),
+                               [this] { emit loadClicked(); });
+    load_->setObjectName(QStringLiteral("loadButton"));
+    row->addWidget(load_);
+    buildMenu();
 
+    shadow_ = new ShadowUnderlay(
+        this, {QColor::fromRgbF(0, 0, 0, 0.3f), 8, QPointF(0, 2), kCorner, DropShadow::Shape::roundedRect});
+
+    connect(&ThemeAppearance::instance(), &ThemeAppearance::changed, this, [this] { restyle(); });
+    restyle();
+}
+
+QWidget* PresetRow::buildFavoriteButton() {
     auto* favorite = new RingedToolButton;
     favorite->setRing(6, false);
     favorite_ = favorite;
@@ -75,14 +93,23 @@ PresetRow::PresetRow(ClickPreset preset, bool active, AccentThemeColor accent, Q
     favorite_->setCursor(Qt::PointingHandCursor);
     favorite_->setToolTip(preset_.isFavorite ? tr("Remove Favorite") : tr("Make Favorite"));
     connect(favorite_, &QToolButton::clicked, this, &PresetRow::favoriteClicked);
-    row->addWidget(favorite_);
+    return favorite_;
+}
 
-    tile_ = new QLabel;
-    tile_->setFixedSize(34, 34);
-    row->addWidget(tile_);
-
+QLayout* PresetRow::buildTexts() {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
+    texts->addLayout(buildNameLine());
+    const auto type = displayText(preset_.config.clickType);
+    detail_ = view_style::label(QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size())) +
+                                    QStringLiteral(" \u00B7 ") + PresetsView::intervalText(preset_.config),
+                                11, QFont::Normal, "secondary");
+    detail_->setObjectName(QStringLiteral("presetDetail"));
+    texts->addWidget(detail_);
+    return texts;
+}
+
+QLayout* PresetRow::buildNameLine() {
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
     name_ = new ThemedLabel(QString::fromStdString(preset_.name), designFont(13, QFont::Bold, FontDesign::rounded),
@@ -104,20 +131,10 @@ PresetRow::PresetRow(ClickPreset preset, bool active, AccentThemeColor accent, Q
         nameLine->addWidget(badge_);
     }
     nameLine->addStretch(1);
-    texts->addLayout(nameLine);
-    const auto type = displayText(preset_.config.clickType);
-    detail_ = view_style::label(QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size())) +
-                                    QStringLiteral(" \u00B7 ") + PresetsView::intervalText(preset_.config),
-                                11, QFont::Normal, "secondary");
-    detail_->setObjectName(QStringLiteral("presetDetail"));
-    texts->addWidget(detail_);
-    row->addLayout(texts, 1);
+    return nameLine;
+}
 
-    load_ = new VaqGhostButton(tr("Load"), QStringLiteral("arrow.down.circle"), ThemeColors::purple(),
-                               [this] { emit loadClicked(); });
-    load_->setObjectName(QStringLiteral("loadButton"));
-    row->addWidget(load_);
-
+void PresetRow::buildMenu() {
     auto* favoriteAction = new QAction(preset_.isFavorite ? tr("Remove Favorite") : tr("Make Favorite"), this);
     auto* renameAction = new QAction(tr("Rename"), this);
     auto* duplicateAction = new QAction(tr("Duplicate"), this);
@@ -130,12 +147,6 @@ PresetRow::PresetRow(ClickPreset preset, bool active, AccentThemeColor accent, Q
     connect(deleteAction, &QAction::triggered, this, &PresetRow::deleteRequested);
     addActions({favoriteAction, renameAction, duplicateAction, separator, deleteAction});
     setContextMenuPolicy(Qt::ActionsContextMenu);
-
-    shadow_ = new ShadowUnderlay(
-        this, {QColor::fromRgbF(0, 0, 0, 0.3f), 8, QPointF(0, 2), kCorner, DropShadow::Shape::roundedRect});
-
-    connect(&ThemeAppearance::instance(), &ThemeAppearance::changed, this, [this] { restyle(); });
-    restyle();
 }
 
 void PresetRow::restyle() {

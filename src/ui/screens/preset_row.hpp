@@ -9,6 +9,7 @@
 
 class QAction;
 class QLabel;
+class QLayout;
 class QToolButton;
 
 namespace clicktrove {
@@ -46,6 +47,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QWidget* buildFavoriteButton();
+    QLayout* buildTexts();
+    QLayout* buildNameLine();
+    void buildMenu();
     void restyle();
 
     ClickPreset preset_;

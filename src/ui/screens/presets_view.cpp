@@ -16,14 +16,14 @@
 #include "ui/screens/preset_row.hpp"
 #include "ui/screens/rename_preset_dialog.hpp"
 #include "ui/screens/view_style.hpp"
+#include "ui/widgets/list_or_empty_state.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace clicktrove {
 
@@ -39,18 +39,6 @@ QString trimSpacesAndTabs(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-void detachChildren(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // A row may be the sender of the signal that led here: let it finish before it goes.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 }  // namespace
 
 PresetsView::PresetsView(AutoClickerViewModel& viewModel, StorageManager& storage, QWidget* parent)
@@ -60,22 +48,10 @@ PresetsView::PresetsView(AutoClickerViewModel& viewModel, StorageManager& storag
     stack->setSpacing(0);
     stack->addWidget(buildHeader());
 
-    content_ = new QStackedWidget;
-    emptyState_ =
-        new EmptyStateView({QStringLiteral("tray.2"), 36, ThemeColors::purple(), 0.12, 0.5}, tr("No Presets Yet"),
-                           tr("Configure the dashboard and save your first preset above."));
-    content_->addWidget(emptyState_);
-
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    list_ = new QWidget;
-    listLayout_ = new QVBoxLayout(list_);
-    listLayout_->setContentsMargins(16, 16, 16, 16);
-    listLayout_->setSpacing(10);
-    scroll->setWidget(list_);
-    view_style::makeTransparent(scroll);
-    content_->addWidget(scroll);
-    stack->addWidget(content_, 1);
+    list_ = new ListOrEmptyState(new EmptyStateView({QStringLiteral("tray.2"), 36, ThemeColors::purple(), 0.12, 0.5},
+                                                    tr("No Presets Yet"),
+                                                    tr("Configure the dashboard and save your first preset above.")));
+    stack->addWidget(list_, 1);
 
     connect(&viewModel_.profileManager(), &ProfileManager::presetsChanged, this, &PresetsView::rebuildList);
     connect(&viewModel_, &AutoClickerViewModel::activePresetIdChanged, this, &PresetsView::rebuildList);
@@ -212,47 +188,38 @@ void PresetsView::rebuildList() {
     const auto& presets = viewModel_.profileManager().presets();
     const auto& activeId = viewModel_.activePresetId();
     count_->setText(countLine(presets.size()));
-    detachChildren(listLayout_);
     if (presets.empty()) {
-        content_->setCurrentWidget(emptyState_);
+        list_->showEmptyState();
         return;
     }
-    content_->setCurrentIndex(1);
-    bool anyFavorite = false;
-    bool anyOther = false;
-    for (const auto& p : presets) (p.isFavorite ? anyFavorite : anyOther) = true;
-    if (anyFavorite) {
-        listLayout_->addWidget(sectionHeader(QStringLiteral("star.fill"), ThemeColors::amber(), tr("Favorites")));
+    QList<QWidget*> rows;
+    for (const bool favorites : {true, false}) {
+        const auto inSection = [favorites](const ClickPreset& p) { return p.isFavorite == favorites; };
+        if (std::none_of(presets.begin(), presets.end(), inSection)) continue;
+        rows.push_back(favorites ? sectionHeader(QStringLiteral("star.fill"), ThemeColors::amber(), tr("Favorites"))
+                                 : sectionHeader(QStringLiteral("tray.2"), ThemeColors::purple(), tr("All Profiles")));
         for (const auto& p : presets) {
-            if (p.isFavorite) listLayout_->addWidget(makeRow(p, activeId && *activeId == p.id));
+            if (inSection(p)) rows.push_back(makeRow(p, activeId && *activeId == p.id));
         }
     }
-    if (anyOther) {
-        listLayout_->addWidget(sectionHeader(QStringLiteral("tray.2"), ThemeColors::purple(), tr("All Profiles")));
-        for (const auto& p : presets) {
-            if (!p.isFavorite) listLayout_->addWidget(makeRow(p, activeId && *activeId == p.id));
-        }
-    }
-    listLayout_->addStretch(1);
-    view_style::restyle(list_);
+    list_->showRows(rows);
+    view_style::restyle(list_->list());
 }
 
 QList<PresetRow*> PresetsView::rows() const {
-    QList<PresetRow*> out;
-    for (int i = 0; i < listLayout_->count(); ++i) {
-        if (auto* row = qobject_cast<PresetRow*>(listLayout_->itemAt(i)->widget())) out.push_back(row);
-    }
-    return out;
+    return list_->rows<PresetRow>();
 }
 
 QStringList PresetsView::sectionTitles() const {
     QStringList out;
-    for (auto* label : list_->findChildren<QLabel*>(QStringLiteral("sectionTitle"))) out.push_back(label->text());
+    for (auto* label : list_->list()->findChildren<QLabel*>(QStringLiteral("sectionTitle"))) {
+        out.push_back(label->text());
+    }
     return out;
 }
 
 bool PresetsView::isShowingEmptyState() const {
-    return content_->currentWidget() == emptyState_;
+    return list_->isShowingEmptyState();
 }
 
 RenamePresetDialog* PresetsView::renameDialog() const {

@@ -11,13 +11,11 @@
 
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
-class QVBoxLayout;
 
 namespace clicktrove {
 
 class AutoClickerViewModel;
-class EmptyStateView;
+class ListOrEmptyState;
 class PresetRow;
 class RenamePresetDialog;
 class StorageManager;
@@ -87,10 +85,7 @@ private:
     VaqGhostButton* export_ = nullptr;
     QLineEdit* newPresetName_ = nullptr;
     VaqPrimaryButton* addCurrent_ = nullptr;
-    QStackedWidget* content_ = nullptr;
-    EmptyStateView* emptyState_ = nullptr;
-    QWidget* list_ = nullptr;
-    QVBoxLayout* listLayout_ = nullptr;
+    ListOrEmptyState* list_ = nullptr;
 };
 
 }  // namespace clicktrove

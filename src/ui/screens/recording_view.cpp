@@ -95,7 +95,35 @@ RecordingView::RecordingView(AutoClickerViewModel& viewModel, QWidget* parent)
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
+    stack->addWidget(buildHeader());
+    stack->addWidget(divider());
+    stack->addWidget(buildContent(), 1);
+    stack->addWidget(divider());
+    stack->addWidget(buildFooter());
+    // Reached with Tab, not taken by a click: a button that turns into another (Play Macro into Stop Playback)
+    // must not carry a focus mark the user never asked for.
+    for (QPushButton* button : {record_, playback_, import_, export_}) button->setFocusPolicy(Qt::TabFocus);
+    // The notices come in at the top centre, where these two stand: they go beside or below them instead, as
+    // they keep clear of the other screens' titles.
+    view_style::keepClearOfToast(record_);
+    view_style::keepClearOfToast(playback_);
+    connectButtons();
+    buildPulse();
 
+    // The recorder hears every press of the desktop, its own buttons' too; those drive it and stay out of the macro.
+    viewModel_.setRecorderControls([self = QPointer<RecordingView>(this)](const platform::GlobalPoint& point) {
+        return self != nullptr && self->isOnControls(point);
+    });
+
+    connect(&viewModel_, &AutoClickerViewModel::isRecordingMacroChanged, this, &RecordingView::refresh);
+    connect(&viewModel_, &AutoClickerViewModel::isPlayingMacroChanged, this, &RecordingView::refresh);
+    connect(&viewModel_, &AutoClickerViewModel::recordedClicksChanged, this, &RecordingView::refresh);
+    connect(&viewModel_.settingsManager(), &SettingsManager::accentColorChanged, list_->viewport(),
+            qOverload<>(&QWidget::update));
+    refresh();
+}
+
+QWidget* RecordingView::buildHeader() {
     auto* header = new QHBoxLayout;
     header->setSpacing(20);
     auto* record = new RingedPushButton;
@@ -110,10 +138,17 @@ RecordingView::RecordingView(AutoClickerViewModel& viewModel, QWidget* parent)
     header->addWidget(record_);
     header->addWidget(playback_);
     header->addStretch(1);
-    stack->addWidget(bar(QPalette::Base, header));
-    stack->addWidget(divider());
+    return bar(QPalette::Base, header);
+}
 
+QWidget* RecordingView::buildContent() {
     content_ = new QStackedWidget;
+    content_->addWidget(buildEmptyState());
+    content_->addWidget(buildClicksList());
+    return content_;
+}
+
+QWidget* RecordingView::buildEmptyState() {
     auto* empty = new QWidget;
     auto* emptyStack = new QVBoxLayout(empty);
     emptyStack->setSpacing(12);
@@ -138,8 +173,10 @@ RecordingView::RecordingView(AutoClickerViewModel& viewModel, QWidget* parent)
     help->setForegroundRole(QPalette::PlaceholderText);
     emptyStack->addWidget(help);
     emptyStack->addStretch(1);
-    content_->addWidget(empty);
+    return empty;
+}
 
+QWidget* RecordingView::buildClicksList() {
     model_ = new RecordedClicksModel(this);
     list_ = new QListView;
     list_->setObjectName(QStringLiteral("recordedClicks"));
@@ -154,10 +191,10 @@ RecordingView::RecordingView(AutoClickerViewModel& viewModel, QWidget* parent)
                                palette().color(QPalette::Window).lightness() < 128);
         },
         list_));
-    content_->addWidget(list_);
-    stack->addWidget(content_, 1);
+    return list_;
+}
 
-    stack->addWidget(divider());
+QWidget* RecordingView::buildFooter() {
     auto* footer = new QHBoxLayout;
     footer->setSpacing(20);
     import_ = new QPushButton(tr("Import JSON"));
@@ -167,15 +204,10 @@ RecordingView::RecordingView(AutoClickerViewModel& viewModel, QWidget* parent)
     footer->addWidget(import_);
     footer->addStretch(1);
     footer->addWidget(export_);
-    stack->addWidget(bar(QPalette::Window, footer));
-    // Reached with Tab, not taken by a click: a button that turns into another (Play Macro into Stop Playback)
-    // must not carry a focus mark the user never asked for.
-    for (QPushButton* button : {record_, playback_, import_, export_}) button->setFocusPolicy(Qt::TabFocus);
-    // The notices come in at the top centre, where these two stand: they go beside or below them instead, as
-    // they keep clear of the other screens' titles.
-    view_style::keepClearOfToast(record_);
-    view_style::keepClearOfToast(playback_);
+    return bar(QPalette::Window, footer);
+}
 
+void RecordingView::connectButtons() {
     connect(record_, &QPushButton::clicked, this, [this] {
         if (viewModel_.isRecordingMacro()) {
             viewModel_.stopMacroRecording();
@@ -191,7 +223,10 @@ RecordingView::RecordingView(AutoClickerViewModel& viewModel, QWidget* parent)
         }
     });
     connect(import_, &QPushButton::clicked, this, [this] { viewModel_.importMacro(); });
+    connect(export_, &QPushButton::clicked, this, [this] { viewModel_.exportMacro(); });
+}
 
+void RecordingView::buildPulse() {
     // The recording dot breathes while a recording runs, so a glance tells that clicks are being captured.
     pulse_ = new QVariantAnimation(this);
     pulse_->setDuration(1000);
@@ -208,19 +243,6 @@ RecordingView::RecordingView(AutoClickerViewModel& viewModel, QWidget* parent)
         pulseStep_ = step;
         record_->setIcon(recordingDot(static_cast<qreal>(step) / kSteps));
     });
-    connect(export_, &QPushButton::clicked, this, [this] { viewModel_.exportMacro(); });
-
-    // The recorder hears every press of the desktop, its own buttons' too; those drive it and stay out of the macro.
-    viewModel_.setRecorderControls([self = QPointer<RecordingView>(this)](const platform::GlobalPoint& point) {
-        return self != nullptr && self->isOnControls(point);
-    });
-
-    connect(&viewModel_, &AutoClickerViewModel::isRecordingMacroChanged, this, &RecordingView::refresh);
-    connect(&viewModel_, &AutoClickerViewModel::isPlayingMacroChanged, this, &RecordingView::refresh);
-    connect(&viewModel_, &AutoClickerViewModel::recordedClicksChanged, this, &RecordingView::refresh);
-    connect(&viewModel_.settingsManager(), &SettingsManager::accentColorChanged, list_->viewport(),
-            qOverload<>(&QWidget::update));
-    refresh();
 }
 
 RecordingView::~RecordingView() = default;

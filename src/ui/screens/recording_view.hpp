@@ -47,6 +47,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    QWidget* buildHeader();
+    QWidget* buildContent();
+    QWidget* buildEmptyState();
+    QWidget* buildClicksList();
+    QWidget* buildFooter();
+    void connectButtons();
+    void buildPulse();
+
     void refresh();
     void refreshPulse();
 

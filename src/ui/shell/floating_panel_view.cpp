@@ -115,7 +115,21 @@ FloatingPanelView::FloatingPanelView(AutoClickerViewModel& viewModel, QWidget* p
     stack->setSpacing(12);
     outer->addLayout(stack);
     outer->addStretch(1);
+    stack->addLayout(buildStatusRow());
+    stack->addWidget(buildDivider());
+    stack->addLayout(buildStatsRow());
+    stack->addLayout(buildButtons());
+    if (platform::isWaylandSession()) stack->addWidget(buildWaylandStopHint());
 
+    connect(start_, &QPushButton::clicked, this, [this] { viewModel_.startClicking(); });
+    connect(stop_, &QPushButton::clicked, this, [this] { viewModel_.stopClicking(); });
+    connect(pause_, &QPushButton::clicked, this, [this] { viewModel_.pauseClicking(); });
+    connect(resume_, &QPushButton::clicked, this, [this] { viewModel_.resumeClicking(); });
+    connect(&viewModel_, &AutoClickerViewModel::changed, this, &FloatingPanelView::refresh);
+    refresh();
+}
+
+QLayout* FloatingPanelView::buildStatusRow() {
     auto* statusRow = new QHBoxLayout;
     statusRow->setContentsMargins(4, 0, 4, 0);
     statusRow->setSpacing(8);
@@ -130,16 +144,20 @@ FloatingPanelView::FloatingPanelView(AutoClickerViewModel& viewModel, QWidget* p
     statusRow->addWidget(status_, 0, Qt::AlignVCenter);
     statusRow->addStretch(1);
     statusRow->addWidget(clicks_, 0, Qt::AlignVCenter);
-    stack->addLayout(statusRow);
+    return statusRow;
+}
 
+QWidget* FloatingPanelView::buildDivider() {
     auto* divider = new QWidget(this);
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
     QPalette dividerPalette = divider->palette();
     dividerPalette.setColor(QPalette::Window, QColor::fromRgbF(1, 1, 1, 0.2f));
     divider->setPalette(dividerPalette);
-    stack->addWidget(divider);
+    return divider;
+}
 
+QLayout* FloatingPanelView::buildStatsRow() {
     auto* statsRow = new QHBoxLayout;
     statsRow->setContentsMargins(4, 0, 4, 0);
     statsRow->setSpacing(16);
@@ -157,8 +175,10 @@ FloatingPanelView::FloatingPanelView(AutoClickerViewModel& viewModel, QWidget* p
     speed_->setObjectName(QStringLiteral("speed"));
     duration_->setObjectName(QStringLiteral("duration"));
     statsRow->addStretch(1);
-    stack->addLayout(statsRow);
+    return statsRow;
+}
 
+QLayout* FloatingPanelView::buildButtons() {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     const QColor green = systemGreen();
@@ -168,22 +188,15 @@ FloatingPanelView::FloatingPanelView(AutoClickerViewModel& viewModel, QWidget* p
     pause_ = makeButton("pause.fill", QStringLiteral("Pause"), nullptr, this);
     resume_ = makeButton("play.fill", QStringLiteral("Resume"), nullptr, this);
     for (QPushButton* button : {start_, stop_, pause_, resume_}) buttons->addWidget(button);
-    stack->addLayout(buttons);
+    return buttons;
+}
 
-    if (platform::isWaylandSession()) {
-        // Escape reaches the program only while one of its X11 windows has the focus: name what always works.
-        auto* wayland = makeLabel(ViewFonts::system(8), systemGray(), this, waylandStopHint());
-        wayland->setObjectName(QStringLiteral("waylandStopHint"));
-        wayland->setAlignment(Qt::AlignCenter);
-        stack->addWidget(wayland);
-    }
-
-    connect(start_, &QPushButton::clicked, this, [this] { viewModel_.startClicking(); });
-    connect(stop_, &QPushButton::clicked, this, [this] { viewModel_.stopClicking(); });
-    connect(pause_, &QPushButton::clicked, this, [this] { viewModel_.pauseClicking(); });
-    connect(resume_, &QPushButton::clicked, this, [this] { viewModel_.resumeClicking(); });
-    connect(&viewModel_, &AutoClickerViewModel::changed, this, &FloatingPanelView::refresh);
-    refresh();
+QWidget* FloatingPanelView::buildWaylandStopHint() {
+    // Escape reaches the program only while one of its X11 windows has the focus: name what always works.
+    auto* wayland = makeLabel(ViewFonts::system(8), systemGray(), this, waylandStopHint());
+    wayland->setObjectName(QStringLiteral("waylandStopHint"));
+    wayland->setAlignment(Qt::AlignCenter);
+    return wayland;
 }
 
 QString FloatingPanelView::waylandStopHint() {

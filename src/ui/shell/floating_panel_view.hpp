@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 
 namespace clicktrove {
@@ -45,6 +46,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QLayout* buildStatusRow();
+    QWidget* buildDivider();
+    QLayout* buildStatsRow();
+    QLayout* buildButtons();
+    QWidget* buildWaylandStopHint();
     void refresh();
 
     AutoClickerViewModel& viewModel_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/enum_texts.hpp"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -9,26 +11,20 @@ namespace clicktrove {
 // The sidebar's tabs, in the order of its rows. The raw value is also the row's title.
 enum class MainViewTab { dashboard, presets, recorder, history, settings, about };
 
-inline constexpr std::array<MainViewTab, 6> kAllMainViewTabs{MainViewTab::dashboard, MainViewTab::presets,
-                                                             MainViewTab::recorder,  MainViewTab::history,
-                                                             MainViewTab::settings,  MainViewTab::about};
+inline constexpr EnumTexts<MainViewTab, 6> kMainViewTabRawValues{{{
+    {MainViewTab::dashboard, "Dashboard"},
+    {MainViewTab::presets, "Presets"},
+    {MainViewTab::recorder, "Recorder"},
+    {MainViewTab::history, "History"},
+    {MainViewTab::settings, "Settings"},
+    {MainViewTab::about, "About"},
+}}};
+static_assert(kMainViewTabRawValues.isInDeclarationOrder());
+
+inline constexpr std::array<MainViewTab, 6> kAllMainViewTabs = kMainViewTabRawValues.values();
 
 constexpr std::string_view rawValue(MainViewTab tab) {
-    switch (tab) {
-        case MainViewTab::dashboard:
-            return "Dashboard";
-        case MainViewTab::presets:
-            return "Presets";
-        case MainViewTab::recorder:
-            return "Recorder";
-        case MainViewTab::history:
-            return "History";
-        case MainViewTab::settings:
-            return "Settings";
-        case MainViewTab::about:
-            return "About";
-    }
-    return {};
+    return kMainViewTabRawValues.text(tab);
 }
 
 constexpr std::string_view title(MainViewTab tab) {
@@ -37,48 +33,35 @@ constexpr std::string_view title(MainViewTab tab) {
 
 // The symbol name of the row's icon (see the symbol icon table for what it is drawn with).
 constexpr std::string_view icon(MainViewTab tab) {
-    switch (tab) {
-        case MainViewTab::dashboard:
-            return "cursorarrow.click.badge.clock";
-        case MainViewTab::presets:
-            return "tray.2.fill";
-        case MainViewTab::recorder:
-            return "waveform";
-        case MainViewTab::history:
-            return "clock.arrow.circlepath";
-        case MainViewTab::settings:
-            return "gearshape.2.fill";
-        case MainViewTab::about:
-            return "person.crop.circle.fill";
-    }
-    return {};
+    constexpr EnumTexts<MainViewTab, 6> kMainViewTabIcons{{{
+        {MainViewTab::dashboard, "cursorarrow.click.badge.clock"},
+        {MainViewTab::presets, "tray.2.fill"},
+        {MainViewTab::recorder, "waveform"},
+        {MainViewTab::history, "clock.arrow.circlepath"},
+        {MainViewTab::settings, "gearshape.2.fill"},
+        {MainViewTab::about, "person.crop.circle.fill"},
+    }}};
+    static_assert(kMainViewTabIcons.isInDeclarationOrder());
+    return kMainViewTabIcons.text(tab);
 }
 
 // Part of the catalogue; no screen shows it.
 constexpr std::string_view subtitle(MainViewTab tab) {
-    switch (tab) {
-        case MainViewTab::dashboard:
-            return "Control & Config";
-        case MainViewTab::presets:
-            return "Saved Profiles";
-        case MainViewTab::recorder:
-            return "Macro Recorder";
-        case MainViewTab::history:
-            return "Session Logs";
-        case MainViewTab::settings:
-            return "Preferences";
-        case MainViewTab::about:
-            return "Developer Info";
-    }
-    return {};
+    constexpr EnumTexts<MainViewTab, 6> kMainViewTabSubtitles{{{
+        {MainViewTab::dashboard, "Control & Config"},
+        {MainViewTab::presets, "Saved Profiles"},
+        {MainViewTab::recorder, "Macro Recorder"},
+        {MainViewTab::history, "Session Logs"},
+        {MainViewTab::settings, "Preferences"},
+        {MainViewTab::about, "Developer Info"},
+    }}};
+    static_assert(kMainViewTabSubtitles.isInDeclarationOrder());
+    return kMainViewTabSubtitles.text(tab);
 }
 
 // Exact, case-sensitive match against the six raw values; nothing for any other text.
 constexpr std::optional<MainViewTab> mainViewTabFromRawValue(std::string_view text) {
-    for (const auto tab : kAllMainViewTabs) {
-        if (rawValue(tab) == text) return tab;
-    }
-    return std::nullopt;
+    return kMainViewTabRawValues.fromText(text);
 }
 
 }  // namespace clicktrove

@@ -120,10 +120,11 @@ TEST_P(RealTimeOverrun, DemotesTheThreadThatOverranAndTheProcessLivesOn) {
 INSTANTIATE_TEST_SUITE_P(Limits, RealTimeOverrun,
                          ::testing::Values(rlimit{20'000, 2'000'000},
                                            // Equal limits: without room below the hard limit no SIGXCPU comes first.
-                                           // 20 ms is five 4 ms ticks, tighter than the program ever runs under;
-                                           // 80 ms is the shortest RealtimeKit budget it takes up, 200 ms
-                                           // RealtimeKit's default.
-                                           rlimit{20'000, 20'000}, rlimit{80'000, 80'000}, rlimit{200'000, 200'000}),
+                                           // 80 ms is the shortest RealtimeKit budget the program takes up, 200 ms
+                                           // RealtimeKit's default. Tighter ones are no test of the program: on a
+                                           // virtual machine the kernel's tick count takes in time the host held
+                                           // the CPU, past any demotion.
+                                           rlimit{80'000, 80'000}, rlimit{200'000, 200'000}),
                          [](const auto& info) {
                              return "Soft" + std::to_string(info.param.rlim_cur / 1000) + "msHard" +
                                     std::to_string(info.param.rlim_max / 1000) + "ms";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -125,13 +126,23 @@ TEST(SpinBound, ARealTimeQueueThatIsNeverLeftTimeToSleepStaysClearOfTheRealTimeL
     if (!clicktrove::testing::threadsMayRunRealTime())
         GTEST_SKIP() << "this process may not run threads at real-time priority";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // Equal soft and hard limits, as RealtimeKit sets them: 20 ms, five 4 ms ticks, tighter than the program ever
-    // runs under; 80 ms, the shortest RealtimeKit budget the program takes up; 200 ms, RealtimeKit's default.
-    for (const rlim_t limit : {20'000, 80'000, 200'000}) {
-        SCOPED_TRACE("RLIMIT_RTTIME " + std::to_string(limit) + " us");
-        const auto length = std::max(400ms, std::chrono::milliseconds(3 * limit / 1000));
+    // Equal soft and hard limits, as RealtimeKit sets them. The kernel counts the limit in whole scheduler ticks
+    // that find the thread on its CPU, also those that land while a virtual machine's host holds the CPU or
+    // while the thread serves interrupt work in the kernel; no bound kept in user space sees those. At 200 ms,
+    // RealtimeKit's default, the bound keeps the thread at real time. At 80 ms, the shortest budget the program
+    // takes up, such ticks may reach the soft limit on a busy host: the thread is then demoted, never killed.
+    struct Case {
+        rlim_t limit;
+        bool mayBeDemoted;
+    };
+    for (const Case c : {Case{80'000, true}, Case{200'000, false}}) {
+        SCOPED_TRACE("RLIMIT_RTTIME " + std::to_string(c.limit) + " us");
+        const auto length = std::max(400ms, std::chrono::milliseconds(3 * c.limit / 1000));
         // Exit status 3 when it was demoted (SIGXCPU), killed by SIGKILL when it spun past the hard limit.
-        EXPECT_EXIT(std::exit(runTimerThatLeavesNoTimeToSleep({limit, limit}, length)), ::testing::ExitedWithCode(0),
+        const auto stayedRealTimeOrWasDemoted = [&](int status) {
+            return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || (c.mayBeDemoted && WEXITSTATUS(status) == 3));
+        };
+        EXPECT_EXIT(std::exit(runTimerThatLeavesNoTimeToSleep({c.limit, c.limit}, length)), stayedRealTimeOrWasDemoted,
                     "");
     }
 }

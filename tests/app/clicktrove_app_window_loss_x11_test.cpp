@@ -2,6 +2,7 @@
 // destroyed or unmapped that window and the copy has not read the window's events yet, the hand-over must still
 // end with a window on show, not with a success that shows nothing.
 #include "app/clicktrove_app.hpp"
+#include "services/analytics_client.hpp"
 #include "services/analytics_manager.hpp"
 #include "session/view_model_rig.hpp"
 #include "support/wait_until.hpp"
@@ -19,12 +20,6 @@ using namespace std::chrono_literals;
 
 namespace clicktrove::testing {
 namespace {
-
-class SilentClient final : public AnalyticsClient {
-public:
-    void initialize(const Configuration&) override {}
-    void signal(const std::string&, const Parameters&) override {}
-};
 
 // The test's own connection, as another client on the desktop.
 class OtherClient {
@@ -70,7 +65,7 @@ TEST(ClicktroveAppWindowLossX11, ShowingTheWindowRightAfterAnotherClientTookItAw
     for (const bool destroy : {true, false}) {
         SCOPED_TRACE(destroy ? "destroyed" : "unmapped");
         ViewModelRig rig;
-        AnalyticsManager analytics{std::make_shared<SilentClient>()};
+        AnalyticsManager analytics{std::make_shared<EmptyAnalyticsClient>()};
         ClicktroveApp::Options options;
         QPointer<QWidget> window;
         options.makeWindow = [&](AutoClickerViewModel&) { return window = new QWidget; };

@@ -3,6 +3,7 @@
 // taskbar entry and the tray icon to come back by.
 #include "app/clicktrove_app.hpp"
 #include "platform/qt/qt_activation_policy.hpp"
+#include "services/analytics_client.hpp"
 #include "services/menu_bar_manager.hpp"
 #include "services/settings_manager.hpp"
 #include "session/view_model_rig.hpp"
@@ -17,12 +18,6 @@ using namespace std::chrono_literals;
 namespace clicktrove::testing {
 namespace {
 
-class SilentClient final : public AnalyticsClient {
-public:
-    void initialize(const Configuration&) override {}
-    void signal(const std::string&, const Parameters&) override {}
-};
-
 TEST(ClicktroveAppX11, WithoutATrayTheWindowWithItsTaskbarEntryOffIsNeverSkipTaskbar) {
     ASSERT_NE(qGuiApp->nativeInterface<QNativeInterface::QX11Application>(), nullptr);
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "the test's X server has no tray";
@@ -36,7 +31,7 @@ TEST(ClicktroveAppX11, WithoutATrayTheWindowWithItsTaskbarEntryOffIsNeverSkipTas
     platform::QtActivationPolicy policy;
     ViewModelServices services = rig.services();
     services.activationPolicy = ViewModelServices::borrow<platform::ActivationPolicy>(policy);
-    AnalyticsManager analytics{std::make_shared<SilentClient>()};
+    AnalyticsManager analytics{std::make_shared<EmptyAnalyticsClient>()};
     ClicktroveApp::Options options;
     QPointer<ClosingWindow> window;
     options.makeWindow = [&](AutoClickerViewModel&) { return window = new ClosingWindow; };

@@ -16,7 +16,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -27,23 +26,15 @@
 using namespace std::chrono_literals;
 using clicktrove::ClickConfig;
 using clicktrove::ClickType;
-using clicktrove::SettingsManager;
 using clicktrove::testing::ChildProcess;
+using clicktrove::testing::recordedClicks;
+using clicktrove::testing::rememberRun;
 using clicktrove::testing::TempHome;
 using clicktrove::testing::waitUntil;
 using clicktrove::testing::XvfbServer;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::int64_t> recordedClicks(const TempHome& home) {
-    std::ifstream file(home.dataHome() / "Clicktrove" / "history.json");
-    const auto records = nlohmann::json::parse(file, nullptr, false);
-    std::vector<std::int64_t> clicks;
-    if (!records.is_array()) return clicks;
-    for (const auto& record : records) clicks.push_back(record.value("totalClicks", std::int64_t{-1}));
-    return clicks;
-}
 
 std::vector<fs::path> crashReports(const TempHome& home) {
     std::vector<fs::path> found;
@@ -165,10 +156,7 @@ public:
         } else {
             config.clickType = ClickType::holdLeft;
         }
-        clicktrove::testing::storeSettings(home, [&](SettingsManager& settings) {
-            settings.setRememberLastConfig(true);
-            settings.setLastConfig(config);
-        });
+        rememberRun(home, config);
         if (!program.start({"sh", "-c", "exec \"$0\" 2>\"$1\"", CLICKTROVE_BINARY, errors().string()})) return false;
         if (!waitUntil([&] { return mainWindow().has_value(); }, 30s, 20ms)) return false;
         desk->cover();

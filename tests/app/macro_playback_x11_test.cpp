@@ -2,6 +2,7 @@
 // Escape or by SIGTERM. The test holds the server grabbed while it presses Escape or sends the signal, so that what
 // the program does meanwhile cannot reach the server until the grab ends: whatever arrives after that point was
 // still to be posted when the stop came. At most the one press already on its way may follow.
+#include "desktop_client.hpp"
 #include "program_window.hpp"
 #include "support/child_process.hpp"
 #include "support/temp_home.hpp"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <optional>
 #include <string>
@@ -42,18 +44,13 @@ class Session {
 public:
     Session() : display_(XOpenDisplay(nullptr)) {
         if (!display_) return;
-        int event = 0, error = 0, major = 2, minor = 0;
-        if (!XQueryExtension(display_, "XInputExtension", &xiOpcode_, &event, &error) ||
-            XIQueryVersion(display_, &major, &minor) != Success) {
+        const auto opcode = clicktrove::testing::selectRawEvents(display_, {XI_RawKeyPress, XI_RawButtonPress});
+        if (!opcode) {
             XCloseDisplay(display_);
             display_ = nullptr;
             return;
         }
-        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(bits, XI_RawKeyPress);
-        XISetMask(bits, XI_RawButtonPress);
-        XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
-        XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
+        xiOpcode_ = *opcode;
         XSync(display_, False);
     }
     ~Session() {
@@ -166,6 +163,17 @@ bool launchAndPlay(ChildProcess& program, Session& session, const TempHome& home
     return false;
 }
 
+// Stops the playing macro with stop while the server is grabbed, then lets the server go on: the number of events
+// seen before the stop.
+std::size_t stopUnderGrab(Session& session, const std::function<void()>& stop) {
+    session.grab();
+    const std::size_t before = session.events().size();
+    stop();
+    std::this_thread::sleep_for(300ms);
+    session.ungrab();
+    return before;
+}
+
 TEST(ProgramOnX11, EscapeEndsADenseMacroAtOnce) {
     TempHome home;
     Session session;
@@ -174,11 +182,7 @@ TEST(ProgramOnX11, EscapeEndsADenseMacroAtOnce) {
     ASSERT_TRUE(launchAndPlay(program, session, home)) << "the macro plays";
     std::this_thread::sleep_for(1s);
 
-    session.grab();
-    const std::size_t before = session.events().size();
-    session.pressKey(XK_Escape);
-    std::this_thread::sleep_for(300ms);
-    session.ungrab();
+    const std::size_t before = stopUnderGrab(session, [&] { session.pressKey(XK_Escape); });
     std::this_thread::sleep_for(1s);
     const auto& events = session.events();
     std::size_t escape = before;
@@ -198,11 +202,7 @@ TEST(ProgramOnX11, SigtermEndsADenseMacroAtOnceAndTheProgramSoonAfter) {
     ASSERT_TRUE(launchAndPlay(program, session, home)) << "the macro plays";
     std::this_thread::sleep_for(1s);
 
-    session.grab();
-    const std::size_t before = session.events().size();
-    ::kill(program.pid(), SIGTERM);
-    std::this_thread::sleep_for(300ms);
-    session.ungrab();
+    const std::size_t before = stopUnderGrab(session, [&] { ::kill(program.pid(), SIGTERM); });
     EXPECT_EQ(program.waitForExit(2000), 0) << "ended within 2 s";
     EXPECT_LE(session.buttonPressesSince(before), 1u) << "presses after the signal";
 }

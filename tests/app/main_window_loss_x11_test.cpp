@@ -2,6 +2,7 @@
 // windowclose`, a crashing window manager) or unmaps (`xdotool windowunmap`): taken as the window closing, never a
 // process left running out of reach with a button held. The unmaps that belong to the program (hidden to the tray)
 // or to a window manager (iconified) are not taken for a loss.
+#include "desktop_client.hpp"
 #include "engine/click_config.hpp"
 #include "program_window.hpp"
 #include "stored_settings.hpp"
@@ -15,9 +16,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
-#include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,6 +27,8 @@ using clicktrove::ClickConfig;
 using clicktrove::ClickType;
 using clicktrove::SettingsManager;
 using clicktrove::testing::ChildProcess;
+using clicktrove::testing::recordedClicks;
+using clicktrove::testing::rememberRun;
 using clicktrove::testing::TempHome;
 using clicktrove::testing::waitUntil;
 
@@ -37,16 +38,6 @@ enum class Loss { destroyed, unmapped };
 
 const char* nameOf(Loss loss) {
     return loss == Loss::destroyed ? "destroyed" : "unmapped";
-}
-
-// The clicks of each run in the program's history file, as it left it.
-std::vector<std::int64_t> recordedClicks(const TempHome& home) {
-    std::ifstream file(home.dataHome() / "Clicktrove" / "history.json");
-    const auto records = nlohmann::json::parse(file, nullptr, false);
-    std::vector<std::int64_t> clicks;
-    if (!records.is_array()) return clicks;
-    for (const auto& record : records) clicks.push_back(record.value("totalClicks", std::int64_t{-1}));
-    return clicks;
 }
 
 // The test's own client of the server, as another program on the desktop: it finds, destroys and unmaps the
@@ -91,23 +82,7 @@ public:
     }
 
     // Owns the tray selection, so that the program's tray icon counts as on show (nothing here draws it).
-    void actAsTray() {
-        const int screen = DefaultScreen(display_);
-        const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
-        const Window tray = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-        const Atom atom = XInternAtom(display_, selection.c_str(), False);
-        XSetSelectionOwner(display_, atom, tray, CurrentTime);
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = DefaultRootWindow(display_);
-        event.xclient.message_type = XInternAtom(display_, "MANAGER", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = CurrentTime;
-        event.xclient.data.l[1] = static_cast<long>(atom);
-        event.xclient.data.l[2] = static_cast<long>(tray);
-        XSendEvent(display_, DefaultRootWindow(display_), False, StructureNotifyMask, &event);
-        XSync(display_, False);
-    }
+    void actAsTray() { clicktrove::testing::actAsTray(display_); }
 
     // An override-redirect window over the whole screen with the pointer in its middle, so that the run's
     // presses land on it rather than on the program's window.
@@ -182,10 +157,7 @@ TEST(MainWindowLossX11, WhereClosingQuitsTheRunEndsAndTheProgramQuits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(nameOf(c.loss)) + (c.holdRun ? ", during a hold" : ", idle"));
         TempHome home;
-        clicktrove::testing::storeSettings(home, [](SettingsManager& settings) {
-            settings.setRememberLastConfig(true);
-            settings.setLastConfig(holdWithoutCornerStop());
-        });
+        rememberRun(home, holdWithoutCornerStop());
         Desktop desktop;
         ASSERT_TRUE(desktop.isOpen());
         ChildProcess program;

@@ -41,6 +41,18 @@ ViewModelServices realServices() {
     return s;
 }
 
+// A run of left clicks every `milliseconds` at one point inside the test's window (250, 220), with nothing that
+// could end it early or pop up: no corner stop, no notification.
+void clickTheWindowEvery(ClickConfig& c, int milliseconds) {
+    c.intervalSeconds = 0;
+    c.intervalMilliseconds = milliseconds;
+    c.clickType = ClickType::left;
+    c.positionMode = ClickPositionMode::fixed;
+    c.fixedCoordinates = {{250, 220}};
+    c.edgeStopEnabled = false;
+    c.notifyOnComplete = false;
+}
+
 int pressesIn(const std::vector<X11EventWindow::Received>& events) {
     int n = 0;
     for (const auto& e : events) n += e.type == X11EventWindow::Received::Type::press ? 1 : 0;
@@ -58,14 +70,8 @@ TEST(ViewModelOnX11, ARunOfFiveClicksReachesAWindowAndLeavesOneRecord) {
     ASSERT_TRUE(vm.historyManager().historyRecords().empty());
 
     vm.editConfig([](ClickConfig& c) {
-        c.intervalSeconds = 0;
-        c.intervalMilliseconds = 20;
+        clickTheWindowEvery(c, 20);
         c.maxClicks = 5;
-        c.clickType = ClickType::left;
-        c.positionMode = ClickPositionMode::fixed;
-        c.fixedCoordinates = {{250, 220}};
-        c.edgeStopEnabled = false;
-        c.notifyOnComplete = false;
     });
     vm.startClicking();
     ASSERT_TRUE(vm.isRunning());
@@ -151,15 +157,7 @@ TEST(ViewModelOnX11, ARecordingDuringARunHoldsTheUsersPressesAndNoneOfTheRunsOwn
     ASSERT_TRUE(window.isOpen());
     AutoClickerViewModel vm(realServices());
     ASSERT_TRUE(runLoopUntil([&] { return vm.permissionManager().hasAccessibilityPermission(); }));
-    vm.editConfig([](ClickConfig& c) {
-        c.intervalSeconds = 0;
-        c.intervalMilliseconds = 5;
-        c.clickType = ClickType::left;
-        c.positionMode = ClickPositionMode::fixed;
-        c.fixedCoordinates = {{250, 220}};
-        c.edgeStopEnabled = false;
-        c.notifyOnComplete = false;
-    });
+    vm.editConfig([](ClickConfig& c) { clickTheWindowEvery(c, 5); });
     vm.startClicking();
     ASSERT_TRUE(runLoopUntil([&] { return vm.totalClicks() >= 5; })) << vm.status().toStdString();
 

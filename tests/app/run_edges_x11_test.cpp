@@ -1,6 +1,7 @@
 // The real program on a private X server, driven as a user drives it: a run started, paused and resumed with the
 // global shortcuts, and the program quit while a button is held, a drag is under way or a fast run clicks; what
 // happened is read back from the server and the program's history file.
+#include "desktop_client.hpp"
 #include "engine/click_config.hpp"
 #include "program_window.hpp"
 #include "stored_settings.hpp"
@@ -15,9 +16,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,30 +26,13 @@
 using namespace std::chrono_literals;
 using clicktrove::ClickConfig;
 using clicktrove::ClickType;
-using clicktrove::SettingsManager;
 using clicktrove::testing::ChildProcess;
+using clicktrove::testing::recordedClicks;
+using clicktrove::testing::rememberRun;
 using clicktrove::testing::TempHome;
 using clicktrove::testing::waitUntil;
 
 namespace {
-
-// The program's settings with the run it is to start remembered.
-void rememberRun(const TempHome& home, const ClickConfig& config) {
-    clicktrove::testing::storeSettings(home, [&](SettingsManager& settings) {
-        settings.setRememberLastConfig(true);
-        settings.setLastConfig(config);
-    });
-}
-
-// The clicks of each run in the program's history file, as it left it.
-std::vector<std::int64_t> recordedClicks(const TempHome& home) {
-    std::ifstream file(home.dataHome() / "Clicktrove" / "history.json");
-    const auto records = nlohmann::json::parse(file, nullptr, false);
-    std::vector<std::int64_t> clicks;
-    if (!records.is_array()) return clicks;
-    for (const auto& record : records) clicks.push_back(record.value("totalClicks", std::int64_t{-1}));
-    return clicks;
-}
 
 // The test's own client of the server: a window over the whole screen, above the program's, that receives the
 // clicks made at the pointer; the session's key presses (XInput2 raw events on the root window); and a keyboard
@@ -67,17 +49,13 @@ public:
 
     Desk() : display_(XOpenDisplay(nullptr)) {
         if (!display_) return;
-        int event = 0, error = 0, major = 2, minor = 0;
-        if (!XQueryExtension(display_, "XInputExtension", &xiOpcode_, &event, &error) ||
-            XIQueryVersion(display_, &major, &minor) != Success) {
+        const auto opcode = clicktrove::testing::selectRawEvents(display_, {XI_RawKeyPress});
+        if (!opcode) {
             XCloseDisplay(display_);
             display_ = nullptr;
             return;
         }
-        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(bits, XI_RawKeyPress);
-        XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
-        XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
+        xiOpcode_ = *opcode;
         const int screen = DefaultScreen(display_);
         width_ = DisplayWidth(display_, screen);
         height_ = DisplayHeight(display_, screen);

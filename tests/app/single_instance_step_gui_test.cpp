@@ -1,6 +1,7 @@
 #include "app/clicktrove_app.hpp"
 #include "app/single_instance_step.hpp"
 #include "platform/fake/fake_single_instance.hpp"
+#include "services/analytics_client.hpp"
 #include "services/analytics_manager.hpp"
 #include "session/view_model_rig.hpp"
 
@@ -8,20 +9,14 @@
 #include <QWidget>
 #include <sstream>
 
-using clicktrove::AnalyticsClient;
 using clicktrove::AnalyticsManager;
 using clicktrove::AutoClickerViewModel;
 using clicktrove::ClicktroveApp;
+using clicktrove::EmptyAnalyticsClient;
 using clicktrove::platform::FakeSingleInstance;
 using Claim = clicktrove::platform::SingleInstance::Claim;
 
 namespace {
-
-class SilentClient final : public AnalyticsClient {
-public:
-    void initialize(const Configuration&) override {}
-    void signal(const std::string&, const Parameters&) override {}
-};
 
 TEST(SingleInstanceStep, ALaterLaunchEndsAtOnceAndAnUnguardedOneGoesOn) {
     struct Case {
@@ -53,7 +48,7 @@ TEST(SingleInstanceStep, ALaterLaunchEndsAtOnceAndAnUnguardedOneGoesOn) {
 
 TEST(SingleInstanceStep, ALaterLaunchBringsTheMainWindowBackFromWhereverItWas) {
     clicktrove::testing::ViewModelRig rig;
-    AnalyticsManager analytics{std::make_shared<SilentClient>()};
+    AnalyticsManager analytics{std::make_shared<EmptyAnalyticsClient>()};
     ClicktroveApp::Options options;
     options.makeWindow = [](AutoClickerViewModel&) { return new QWidget; };
     options.installBuildAnalyticsClient = false;

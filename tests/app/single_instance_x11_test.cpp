@@ -1,5 +1,6 @@
 // Two real launches of the program on a private X server: the second hands over to the first, which brings its
 // window back, and ends with status 0; over the session bus, over the socket without one, and across the two.
+#include "desktop_client.hpp"
 #include "program_window.hpp"
 #include "stored_settings.hpp"
 #include "support/child_process.hpp"
@@ -76,25 +77,8 @@ public:
         return result;
     }
 
-    // Owns the tray selection as a panel's tray does, so that the program's tray icon counts as on show (it is
-    // never embedded; nothing here draws it).
-    void actAsTray() {
-        const int screen = DefaultScreen(display_);
-        const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
-        tray_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-        const Atom atom = XInternAtom(display_, selection.c_str(), False);
-        XSetSelectionOwner(display_, atom, tray_, CurrentTime);
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = DefaultRootWindow(display_);
-        event.xclient.message_type = XInternAtom(display_, "MANAGER", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = CurrentTime;
-        event.xclient.data.l[1] = static_cast<long>(atom);
-        event.xclient.data.l[2] = static_cast<long>(tray_);
-        XSendEvent(display_, DefaultRootWindow(display_), False, StructureNotifyMask, &event);
-        XSync(display_, False);
-    }
+    // Owns the tray selection, so that the program's tray icon counts as on show.
+    void actAsTray() { clicktrove::testing::actAsTray(display_); }
 
     bool skipsTaskbar(Window window) const {
         Atom type = 0;
@@ -160,7 +144,6 @@ private:
     }
 
     Display* display_;
-    Window tray_ = 0;
     std::string pieces_;
     std::vector<std::string> messages_;
 };

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -555,6 +556,8 @@ TEST_F(DesignTest, NeonPulseStepsInTheWindowsRepaintsAndItsTimerWaitsForThem) {
     window.resize(60, 40);
     QWidget dot(&window);
     dot.setGeometry(25, 15, 10, 10);
+    QElapsedTimer sinceApply;
+    sinceApply.start();
     auto* pulse = NeonPulse::apply(&dot, ThemeColors::green(), true);
     window.show();
     ASSERT_TRUE(pulse->isAnimating());
@@ -565,7 +568,13 @@ TEST_F(DesignTest, NeonPulseStepsInTheWindowsRepaintsAndItsTimerWaitsForThem) {
     EXPECT_DOUBLE_EQ(pulse->currentGlow().opacity, NeonPulse::glowAt(0.0).opacity);
     QEvent frame(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(&window, &frame);
-    EXPECT_NEAR(pulse->currentGlow().opacity, NeonPulse::glowAt(0.5).opacity, 0.1) << "stepped in the frame";
+    // The glow the frame stepped to is the one of some moment between the sleep's end and now: a busy machine
+    // may take longer than the sleep, never less.
+    const qint64 latest = sinceApply.elapsed();
+    std::set<double> glows;
+    for (qint64 ms = 500; ms <= latest; ++ms) glows.insert(NeonPulse::glowAt(NeonPulse::phaseAt(ms)).opacity);
+    EXPECT_TRUE(glows.count(pulse->currentGlow().opacity) == 1)
+        << "stepped in the frame: " << pulse->currentGlow().opacity << " after at most " << latest << " ms";
     EXPECT_EQ(pulse->underlay()->shadow().color, pulse->currentColor());
     EXPECT_GT(timer->remainingTime(), timer->interval() - 50) << "the timer starts over after a frame";
     // Stopped, it no longer listens to the window.

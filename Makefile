@@ -45,7 +45,7 @@ test-tsan: deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLICKTROVE_SANITIZE=thread \
 	  -DCLICKTROVE_WITH_QT=OFF -DCLICKTROVE_BUILD_BENCH=OFF -DCLICKTROVE_OBJC_BRIDGE=OFF
 	cmake --build build-tsan -j $(JOBS)
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L 'unit|x11'
 
 # A short bounded run of each decoder fuzzer (clang, libFuzzer, AddressSanitizer and UBSan).

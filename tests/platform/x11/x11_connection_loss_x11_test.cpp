@@ -8,7 +8,11 @@
 #include "support/xvfb_server.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
 #include <map>
 #include <mutex>
 #include <string>
@@ -48,8 +52,17 @@ protected:
         previousPipeAction_ = std::signal(SIGPIPE, SIG_IGN);
         if (!xvfb.start()) GTEST_SKIP() << "Xvfb is not installed";
     }
-    void TearDown() override { std::signal(SIGPIPE, previousPipeAction_); }
+    void TearDown() override {
+        if (!heldLock_.empty()) std::filesystem::remove(heldLock_);
+        std::signal(SIGPIPE, previousPipeAction_);
+    }
     void killServer() {
+        // The pointer connection tries the display again after a loss. A server a parallel test starts would
+        // take the freed display number (Xvfb -displayfd takes the lowest free one) and answer that try: the
+        // display's lock file names this live process instead, so no other server takes the number meanwhile.
+        const std::string number = xvfb.display().substr(xvfb.display().find(':') + 1);
+        heldLock_ = "/tmp/.X" + number + "-lock";
+        std::ofstream(heldLock_, std::ios::trunc) << std::setw(10) << ::getpid() << '\n';
         ::kill(xvfb.pid(), SIGKILL);
         xvfb.stop();
         // The restored DISPLAY would name another server: the connections here keep the one they had.
@@ -59,6 +72,7 @@ protected:
 
 private:
     void (*previousPipeAction_)(int) = SIG_DFL;
+    std::string heldLock_;
 };
 
 TEST_F(ServerGoneTest, ThePointerRefusesToPostReadsNothingAndReportsTheLossOnce) {

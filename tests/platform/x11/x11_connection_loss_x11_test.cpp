@@ -8,11 +8,12 @@
 #include "support/xvfb_server.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <iomanip>
+#include <cstddef>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -53,18 +54,22 @@ protected:
         if (!xvfb.start()) GTEST_SKIP() << "Xvfb is not installed";
     }
     void TearDown() override {
-        if (!heldLock_.empty()) std::filesystem::remove(heldLock_);
+        if (heldAddress_ >= 0) ::close(heldAddress_);
         std::signal(SIGPIPE, previousPipeAction_);
     }
     void killServer() {
-        // The pointer connection tries the display again after a loss. A server a parallel test starts would
-        // take the freed display number (Xvfb -displayfd takes the lowest free one) and answer that try: the
-        // display's lock file names this live process instead, so no other server takes the number meanwhile.
-        const std::string number = xvfb.display().substr(xvfb.display().find(':') + 1);
-        heldLock_ = "/tmp/.X" + number + "-lock";
-        std::ofstream(heldLock_, std::ios::trunc) << std::setw(10) << ::getpid() << '\n';
+        const std::string name = "/tmp/.X11-unix/X" + xvfb.display().substr(xvfb.display().find(':') + 1);
         ::kill(xvfb.pid(), SIGKILL);
         xvfb.stop();
+        // The pointer connection tries the display again after a loss. A server a parallel test starts would take
+        // the freed display number (Xvfb -displayfd takes the lowest whose socket it can make) and answer that try:
+        // the display's abstract socket address stays bound here, never listening, so no server takes the number.
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name.data(), name.size());
+        heldAddress_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::bind(heldAddress_, reinterpret_cast<const sockaddr*>(&address),
+               static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size()));
         // The restored DISPLAY would name another server: the connections here keep the one they had.
     }
     XvfbServer xvfb;
@@ -72,7 +77,7 @@ protected:
 
 private:
     void (*previousPipeAction_)(int) = SIG_DFL;
-    std::string heldLock_;
+    int heldAddress_ = -1;
 };
 
 TEST_F(ServerGoneTest, ThePointerRefusesToPostReadsNothingAndReportsTheLossOnce) {

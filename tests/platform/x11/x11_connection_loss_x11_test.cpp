@@ -58,18 +58,23 @@ protected:
         std::signal(SIGPIPE, previousPipeAction_);
     }
     void killServer() {
-        const std::string name = "/tmp/.X11-unix/X" + xvfb.display().substr(xvfb.display().find(':') + 1);
-        ::kill(xvfb.pid(), SIGKILL);
-        xvfb.stop();
         // The pointer connection tries the display again after a loss. A server a parallel test starts would take
         // the freed display number (Xvfb -displayfd takes the lowest whose socket it can make) and answer that try:
-        // the display's abstract socket address stays bound here, never listening, so no server takes the number.
+        // the display's abstract socket address is bound here the moment the server lets it go, never listening,
+        // so no other server takes the number.
+        const std::string name = "/tmp/.X11-unix/X" + xvfb.display().substr(xvfb.display().find(':') + 1);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path + 1, name.data(), name.size());
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
         heldAddress_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ::bind(heldAddress_, reinterpret_cast<const sockaddr*>(&address),
-               static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size()));
+        ::kill(xvfb.pid(), SIGKILL);
+        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (::bind(heldAddress_, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+            ASSERT_LT(std::chrono::steady_clock::now(), giveUpAt) << "the killed server's address stayed taken";
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+        xvfb.stop();
         // The restored DISPLAY would name another server: the connections here keep the one they had.
     }
     XvfbServer xvfb;

@@ -86,14 +86,17 @@ TEST(SpinBound, TheCallingThreadsReadingCountsItsCpuTimeAndItsSleeps) {
     Reading spun = start;
     while (spun.cpu < start.cpu + 2ms) spun = SpinBound::readCallingThread();
     EXPECT_EQ(spun.sleeps, start.sleeps) << "a thread that only ran did not sleep";
+    // The wall clock brackets both CPU readings: a virtual CPU stolen by the host while the thread is current counts
+    // as the thread's own CPU time, so a steal outside the bracket (seen under load) would count on one side only.
     const auto before = std::chrono::steady_clock::now();
+    const Reading awake = SpinBound::readCallingThread();
     std::this_thread::sleep_for(2ms);
     const Reading slept = SpinBound::readCallingThread();
     const auto passed = std::chrono::steady_clock::now() - before;
-    EXPECT_GT(slept.sleeps, spun.sleeps);
-    // Whatever else the time held (a wait for a CPU, or a stolen virtual CPU, which counts as the thread's own),
-    // the sleep's 2 ms are not in its CPU time.
-    EXPECT_GE(passed - (slept.cpu - spun.cpu), 2ms) << "the time asleep is not CPU time";
+    EXPECT_GT(slept.sleeps, awake.sleeps);
+    // Whatever else the time held (a wait for a CPU, or a stolen virtual CPU), the sleep's 2 ms are not in its CPU
+    // time.
+    EXPECT_GE(passed - (slept.cpu - awake.cpu), 2ms) << "the time asleep is not CPU time";
 }
 
 // Deadlines 5 us apart, each set by the handler of the one before: closer than any wake-up lateness the queue

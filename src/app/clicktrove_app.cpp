@@ -3,6 +3,7 @@
 #include "app/first_frame_watch.hpp"
 #include "app/termination_signal_watcher.hpp"
 #include "platform/activation_policy.hpp"
+#include "platform/file_user_defaults.hpp"
 #include "platform/main_queue.hpp"
 #include "platform/qt/x11_window_hints.hpp"
 #include "platform/qt/x11_window_loss_watch.hpp"
@@ -209,6 +210,9 @@ void ClicktroveApp::showSettings() {
 
 void ClicktroveApp::prepareToQuit() {
     if (viewModel_) viewModel_->applicationWillTerminate();
+    // Settings changed in the last moments (and what the run just recorded) wait for a quiet spell before they
+    // are written; the display-loss exit ends the process right after this, without running destructors.
+    platform::FileUserDefaults::flushAll();
     if (terminated_) return;
     terminated_ = true;
     analytics_.applicationWillTerminate();

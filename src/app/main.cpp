@@ -7,13 +7,26 @@
 #include "app/single_instance_step.hpp"
 #include "build_config.hpp"
 #include "crash/sentry_sdk.hpp"
+#include "platform/file_user_defaults.hpp"
 #include "platform/qt/x11_keyboard_state_events.hpp"
 #include "services/analytics_manager.hpp"
+#include "services/settings_manager.hpp"
 #include "session/auto_clicker_view_model.hpp"
 
 #include <QApplication>
 #include <cstdio>
 #include <iostream>
+
+namespace {
+// Writes the settings that still wait for their quiet spell when main ends, after everything that may change
+// them (the window's last frame among them) is gone: the suites themselves live on to the process's end.
+struct WriteWaitingSettingsAtEnd {
+    WriteWaitingSettingsAtEnd() = default;
+    WriteWaitingSettingsAtEnd(const WriteWaitingSettingsAtEnd&) = delete;
+    WriteWaitingSettingsAtEnd& operator=(const WriteWaitingSettingsAtEnd&) = delete;
+    ~WriteWaitingSettingsAtEnd() { clicktrove::platform::FileUserDefaults::flushAll(); }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
     // Qt aborts the whole process when it finds no display; say what is missing instead.
@@ -36,6 +49,10 @@ int main(int argc, char** argv) {
         options.debug = false;
         options.tracesSampleRate = 1.0;
     });
+
+    // The settings are written off this thread, once a burst of changes (a slider drag) is over.
+    clicktrove::platform::FileUserDefaults::writeStandardAfterQuietSpell(clicktrove::SettingsManager::kFileQuietSpell);
+    const WriteWaitingSettingsAtEnd writeWaitingSettings;
 
     clicktrove::ClicktroveApp::Options options;
     options.makeWindow = clicktrove::mainWindowFactory();

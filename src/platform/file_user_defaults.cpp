@@ -4,7 +4,9 @@
 #include "platform/xdg_paths.hpp"
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace clicktrove::platform {
 
@@ -29,8 +31,72 @@ std::string compact(const nlohmann::json& value) {
 }
 }  // namespace
 
+// The suites handed out by suite(), one per file while anyone holds it.
+FileUserDefaults::OpenSuites& FileUserDefaults::openSuites() {
+    // Never destroyed: a suite may be flushed or opened while the process exits.
+    static auto* const open = new OpenSuites();
+    return *open;
+}
+
 FileUserDefaults::FileUserDefaults(std::string suiteName, std::filesystem::path folder)
     : file_(std::move(folder) / fileNameFor(std::move(suiteName))) {}
+
+FileUserDefaults::~FileUserDefaults() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    // The writer writes what is still waiting before it ends.
+    if (writer_.joinable()) writer_.join();
+    writeCurrent();
+}
+
+void FileUserDefaults::writeAfterQuietSpell(std::chrono::milliseconds quiet) {
+    std::unique_lock lock(mutex_);
+    quiet_ = quiet < std::chrono::milliseconds::zero() ? std::chrono::milliseconds::zero() : quiet;
+    if (quiet_ > std::chrono::milliseconds::zero() && !writer_.joinable() && !stopping_) {
+        writer_ = std::thread([this] { writerLoop(); });
+    }
+    // A change waiting for the old spell waits no longer than the new one asks.
+    due_ = std::min(due_, std::chrono::steady_clock::now() + quiet_);
+    lock.unlock();
+    wake_.notify_all();
+}
+
+void FileUserDefaults::flush() {
+    std::unique_lock lock(mutex_);
+    if (written_ == changes_) return;
+    if (!writer_.joinable()) {
+        lock.unlock();
+        writeCurrent();
+        return;
+    }
+    const std::uint64_t wanted = changes_;
+    flushUpTo_ = std::max(flushUpTo_, wanted);
+    wake_.notify_all();
+    writtenOut_.wait(lock, [&] { return written_ >= wanted; });
+}
+
+void FileUserDefaults::writerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        const bool waiting = written_ != changes_;
+        const bool due = quiet_ == std::chrono::milliseconds::zero() || std::chrono::steady_clock::now() >= due_;
+        if (waiting && (stopping_ || flushUpTo_ > written_ || due)) {
+            lock.unlock();
+            writeCurrent();
+            lock.lock();
+            continue;
+        }
+        if (stopping_) return;
+        if (waiting) {
+            wake_.wait_until(lock, due_);
+        } else {
+            wake_.wait(lock);
+        }
+    }
+}
 
 std::filesystem::path FileUserDefaults::defaultFolder() {
     return xdg::configHome() / "Clicktrove";
@@ -41,14 +107,38 @@ std::shared_ptr<UserDefaults> FileUserDefaults::standard() {
 }
 
 std::shared_ptr<UserDefaults> FileUserDefaults::suite(const std::string& suiteName) {
-    static std::mutex registryMutex;
-    static std::map<std::filesystem::path, std::weak_ptr<FileUserDefaults>> registry;
     auto fresh = std::make_shared<FileUserDefaults>(suiteName, defaultFolder());
-    std::lock_guard lock(registryMutex);
-    auto& slot = registry[fresh->path()];
+    auto& open = openSuites();
+    std::lock_guard lock(open.mutex);
+    auto& slot = open.byPath[fresh->path()];
     if (auto existing = slot.lock()) return existing;
+    if (suiteName == standardSuiteName) fresh->writeAfterQuietSpell(open.standardQuiet);
     slot = fresh;
     return fresh;
+}
+
+void FileUserDefaults::writeStandardAfterQuietSpell(std::chrono::milliseconds quiet) {
+    auto& open = openSuites();
+    std::lock_guard lock(open.mutex);
+    open.standardQuiet = quiet;
+    // Wherever it is open, under whatever configuration home it was opened.
+    for (const auto& [path, slot] : open.byPath) {
+        if (path.filename() != fileNameFor(standardSuiteName)) continue;
+        if (auto suite = slot.lock()) suite->writeAfterQuietSpell(quiet);
+    }
+}
+
+void FileUserDefaults::flushAll() {
+    std::vector<std::shared_ptr<FileUserDefaults>> live;
+    {
+        auto& open = openSuites();
+        std::lock_guard lock(open.mutex);
+        for (const auto& entry : open.byPath) {
+            if (auto suite = entry.second.lock()) live.push_back(std::move(suite));
+        }
+    }
+    // Outside the registry's lock: a write may take a while, and a suite may be opened meanwhile.
+    for (const auto& suite : live) suite->flush();
 }
 
 std::optional<nlohmann::json> FileUserDefaults::decode(std::string_view text, std::string* error) {
@@ -83,17 +173,30 @@ std::optional<nlohmann::json> FileUserDefaults::value(const std::string& key) co
 }
 
 bool FileUserDefaults::setValue(const std::string& key, const nlohmann::json& value) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     loadLocked();
     values_[key] = value;
-    return writeLocked();
+    return changedLocked(lock);
 }
 
 bool FileUserDefaults::removeValue(const std::string& key) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     loadLocked();
     if (values_.erase(key) == 0) return true;
-    return writeLocked();
+    return changedLocked(lock);
+}
+
+bool FileUserDefaults::changedLocked(std::unique_lock<std::mutex>& lock) {
+    ++changes_;
+    if (quiet_ == std::chrono::milliseconds::zero()) {
+        lock.unlock();
+        return writeCurrent();
+    }
+    // Every further change moves the write on: it comes once the changes stop.
+    due_ = std::chrono::steady_clock::now() + quiet_;
+    wake_.notify_all();
+    const bool held = readProblem_ && readProblem_->kind == FileProblem::Kind::notKept;
+    return !writeProblem_ && !held;
 }
 
 std::optional<FileProblem> FileUserDefaults::readProblem() const {
@@ -132,19 +235,35 @@ void FileUserDefaults::loadLocked() const {
     }
 }
 
-bool FileUserDefaults::writeLocked() {
+bool FileUserDefaults::writeCurrent() {
+    std::lock_guard fileLock(fileMutex_);
+    std::string text;
+    std::uint64_t holds = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (written_ == changes_) return !writeProblem_;
+        text = encode(values_);
+        holds = changes_;
+    }
     // The folder is made by the replace, which names the step that failed.
     std::string reason;
-    if (file_.replace(encode(values_), &reason)) {
-        writeProblem_.reset();
-        return true;
+    const bool ok = file_.replace(text, &reason);
+    const bool held = file_.held();
+    {
+        std::lock_guard lock(mutex_);
+        written_ = holds;
+        if (ok) {
+            writeProblem_.reset();
+        } else {
+            const bool first = !writeProblem_;
+            writeProblem_ = FileProblem{FileProblem::Kind::notSaved, path(), {}, reason};
+            // Once per run of failures, not at every change (a slider drag saves many times); a file held since
+            // the first read was already warned about, with "changes are not saved".
+            if (first && !held) warn("cannot save " + path().string() + ": " + reason);
+        }
     }
-    const bool first = !writeProblem_;
-    writeProblem_ = FileProblem{FileProblem::Kind::notSaved, path(), {}, reason};
-    // Once per run of failures, not at every change (a slider drag saves many times); a file held since the
-    // first read was already warned about, with "changes are not saved".
-    if (first && !file_.held()) warn("cannot save " + path().string() + ": " + reason);
-    return false;
+    writtenOut_.notify_all();
+    return ok;
 }
 
 }  // namespace clicktrove::platform

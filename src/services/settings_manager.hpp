@@ -7,6 +7,7 @@
 #include "services/settings_data.hpp"
 
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -31,7 +32,9 @@ class UserDefaults;
 // signal, launch at login (un)registers the login item, the taskbar icon switches the activation policy. Each
 // change signal fires on every assignment, after the value is stored. Launch at login that the login item
 // refuses goes back to the login item's real state (a second assignment) and is reported. Loading a stored
-// record runs every setter's side effect but saves the record once. Main thread only.
+// record runs every setter's side effect but saves the record once. Main thread only. Saving hands the record to
+// the user defaults, which may write their file later (see FileUserDefaults::writeAfterQuietSpell); a save
+// that fails there is then told at the next change.
 class SettingsManager final : public QObject {
     Q_OBJECT
     Q_PROPERTY(AppTheme theme READ theme WRITE setTheme NOTIFY themeChanged)
@@ -48,6 +51,10 @@ class SettingsManager final : public QObject {
 public:
     static constexpr const char* userDefaultsKey = "com.vaq.autoclicker.settings";
     static constexpr const char* kLoginItemFailurePrefix = "Clicktrove: Failed to modify the autostart entry: ";
+    // How long the program's settings file waits for the changes to stop before it is written: long enough that
+    // a slider dragged across is one write, short enough that the last value is on disk well within a second of
+    // the drag's last step.
+    static constexpr std::chrono::milliseconds kFileQuietSpell{200};
 
     struct Services {
         platform::UserDefaults& defaults;

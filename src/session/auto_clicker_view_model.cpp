@@ -22,6 +22,8 @@
 
 namespace clicktrove {
 
+static_assert(AutoClickerViewModel::kChartSamples == RunController::kChartSamples);
+
 namespace {
 
 std::unique_ptr<ClickEngine> makeEngine(const ViewModelServices& s) {
@@ -35,9 +37,7 @@ std::unique_ptr<ClickEngine> makeEngine(const ViewModelServices& s) {
 AutoClickerViewModel::AutoClickerViewModel(ViewModelServices services, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
-      config_(services_.clock->now()),
-      status_(QStringLiteral("Stopped")),
-      cpsHistory_(kChartSamples, 0.0) {
+      config_(services_.clock->now()) {
     // Whether a check hangs is judged on the system clock, not the program's: the check runs on a thread of its
     // own, which a test's clock does not drive, and minutes of a test's time pass in a moment.
     permissionManager_ =
@@ -60,8 +60,29 @@ AutoClickerViewModel::AutoClickerViewModel(ViewModelServices services, QObject* 
     coordinateRecorder_ =
         std::make_unique<CoordinateRecorder>(*services_.mainQueue, *services_.mouseInput, *services_.audio);
 
-    run_ = std::make_shared<RunController>(*this, *clickEngine_, *macroPlayer_);
-    macro_ = std::make_shared<MacroController>(*this, *macroPlayer_);
+    macro_ = std::make_shared<MacroController>(MacroController::Services{
+        *services_.mainQueue, *services_.clock, *services_.mouseInput, *services_.mouseMonitor, *services_.fileChooser,
+        *macroPlayer_, *services_.analytics, *services_.audio, *settingsManager_,
+        [this](FileNoticeSubject subject, const platform::FileProblem& problem) { showFileProblem(subject, problem); },
+        [this](const platform::GlobalPoint& point) { return isOnRecorderControls(point); }});
+    run_ = std::make_shared<RunController>(RunController::Services{
+        *services_.mainQueue, *clickEngine_, *macroPlayer_, *macro_, *permissionManager_, *shortcutManager_,
+        *services_.keyMonitor, *settingsManager_, *historyManager_, *services_.analytics, *services_.audio,
+        services_.notifications, [this] { return menuBarManager_.get(); },
+        [this](const QString& notice) { showFailureToast(notice); }});
+
+    // What the controllers own is shown here: each of their stores is one signal of its own and one changed().
+    const auto show = [this](auto* source, auto sourceSignal, auto ownSignal) {
+        connect(source, sourceSignal, this, ownSignal);
+        connect(source, sourceSignal, this, &AutoClickerViewModel::changed);
+    };
+    show(run_.get(), &RunController::phaseChanged, &AutoClickerViewModel::runPhaseChanged);
+    show(run_.get(), &RunController::statisticsChanged, &AutoClickerViewModel::statisticsChanged);
+    show(run_.get(), &RunController::cpsHistoryChanged, &AutoClickerViewModel::cpsHistoryChanged);
+    show(macro_.get(), &MacroController::isRecordingMacroChanged, &AutoClickerViewModel::isRecordingMacroChanged);
+    show(macro_.get(), &MacroController::recordedClicksChanged, &AutoClickerViewModel::recordedClicksChanged);
+    show(macro_.get(), &MacroController::isPlayingMacroChanged, &AutoClickerViewModel::isPlayingMacroChanged);
+    connect(run_.get(), &RunController::startRefused, this, &AutoClickerViewModel::startRefused);
 
     // The main window shows the permission screen from this flag; it observes only the view model.
     connect(permissionManager_.get(), &PermissionManager::hasAccessibilityPermissionChanged, this,
@@ -69,7 +90,9 @@ AutoClickerViewModel::AutoClickerViewModel(ViewModelServices services, QObject* 
 
     if (settingsManager_->rememberLastConfig()) setConfig(settingsManager_->lastConfig());
     clickEngine_->setDelegate(run_);
-    run_->setupShortcuts();
+    run_->setupShortcuts([weak = QPointer<AutoClickerViewModel>(this)](ShortcutManager::Action action) {
+        if (weak) weak->handleShortcutAction(action);
+    });
     run_->startGraphTimer();
     restoreLastActivePreset();
 
@@ -84,6 +107,34 @@ AutoClickerViewModel::~AutoClickerViewModel() {
     macro_.reset();
     // Reports already queued by the engine find no delegate once the controller is gone.
     clickEngine_->setDelegate({});
+}
+
+RunPhase AutoClickerViewModel::runPhase() const {
+    return run_->phase();
+}
+QString AutoClickerViewModel::status() const {
+    return run_->status();
+}
+bool AutoClickerViewModel::isRunning() const {
+    return run_->isRunning();
+}
+bool AutoClickerViewModel::isPaused() const {
+    return run_->isPaused();
+}
+const RunStatistics& AutoClickerViewModel::statistics() const {
+    return run_->statistics();
+}
+const std::vector<double>& AutoClickerViewModel::cpsHistory() const {
+    return run_->cpsHistory();
+}
+bool AutoClickerViewModel::isRecordingMacro() const {
+    return macro_->isRecordingMacro();
+}
+const std::vector<ClickRecord>& AutoClickerViewModel::recordedClicks() const {
+    return macro_->recordedClicks();
+}
+bool AutoClickerViewModel::isPlayingMacro() const {
+    return macro_->isPlayingMacro();
 }
 
 double AutoClickerViewModel::averageIntervalMs() const {
@@ -103,7 +154,7 @@ void AutoClickerViewModel::setMenuBarManager(std::unique_ptr<MenuBarManager> man
     }
     menuBarManager_ = std::move(manager);
     // A menu handed over during a run would otherwise offer Start until the next change of the run state.
-    if (menuBarManager_) menuBarManager_->updateState(isRunning_, isPaused_);
+    if (menuBarManager_) menuBarManager_->updateState(isRunning(), isPaused());
 }
 
 // --- configuration ---
@@ -123,6 +174,7 @@ void AutoClickerViewModel::editConfig(const std::function<void(ClickConfig&)>& e
 }
 
 void AutoClickerViewModel::syncConfig() {
+    run_->configurationEdited(config_);
     settingsManager_->setLastConfig(config_);
     updateConfigModified();
 }
@@ -244,7 +296,7 @@ void AutoClickerViewModel::saveChangesToActivePreset() {
 // --- run control and macros ---
 
 void AutoClickerViewModel::startClicking() {
-    run_->startClicking();
+    run_->startClicking(config_);
 }
 void AutoClickerViewModel::stopClicking() {
     run_->stopClicking();
@@ -259,7 +311,23 @@ void AutoClickerViewModel::resetStats() {
     run_->resetStats();
 }
 void AutoClickerViewModel::handleShortcutAction(ShortcutManager::Action action) {
-    run_->handleShortcutAction(action);
+    switch (action) {
+        case ShortcutManager::Action::start:
+            startClicking();
+            break;
+        case ShortcutManager::Action::stop:
+            stopClicking();
+            break;
+        case ShortcutManager::Action::pause:
+            pauseClicking();
+            break;
+        case ShortcutManager::Action::resume:
+            resumeClicking();
+            break;
+        case ShortcutManager::Action::reset:
+            resetStats();
+            break;
+    }
 }
 void AutoClickerViewModel::emergencyStop() {
     run_->emergencyStop();
@@ -270,13 +338,6 @@ void AutoClickerViewModel::applicationWillTerminate() {
 void AutoClickerViewModel::endMacroPostingAtOnce() {
     macroPlayer_->stop();
 }
-void AutoClickerViewModel::clickEngineDidUpdate(std::int64_t totalClicks, std::int64_t cps,
-                                                std::int64_t remainingClicks, double elapsedTime) {
-    run_->clickEngineDidUpdate(run_->reportedRun(), totalClicks, cps, remainingClicks, elapsedTime);
-}
-void AutoClickerViewModel::clickEngineDidStop(bool completed) {
-    run_->clickEngineDidStop(run_->reportedRun(), completed);
-}
 void AutoClickerViewModel::startMacroRecording() {
     macro_->startMacroRecording();
 }
@@ -284,7 +345,7 @@ void AutoClickerViewModel::stopMacroRecording() {
     macro_->stopMacroRecording();
 }
 void AutoClickerViewModel::playMacro() {
-    macro_->playMacro();
+    macro_->playMacro(config_);
 }
 void AutoClickerViewModel::stopMacroPlayback() {
     macro_->stopMacroPlayback();
@@ -305,39 +366,6 @@ void AutoClickerViewModel::publish(T& field, T value, void (AutoClickerViewModel
     emit changed();
 }
 
-void AutoClickerViewModel::setStatus(const QString& value) {
-    publish(status_, value, &AutoClickerViewModel::statusChanged);
-}
-void AutoClickerViewModel::setIsRunning(bool value) {
-    publish(isRunning_, value, &AutoClickerViewModel::isRunningChanged);
-}
-void AutoClickerViewModel::setIsPaused(bool value) {
-    publish(isPaused_, value, &AutoClickerViewModel::isPausedChanged);
-}
-void AutoClickerViewModel::setTotalClicks(std::int64_t value) {
-    publish(totalClicks_, value, &AutoClickerViewModel::totalClicksChanged);
-}
-void AutoClickerViewModel::setElapsedTime(double value) {
-    publish(elapsedTime_, value, &AutoClickerViewModel::elapsedTimeChanged);
-}
-void AutoClickerViewModel::setCps(std::int64_t value) {
-    publish(cps_, value, &AutoClickerViewModel::cpsChanged);
-}
-void AutoClickerViewModel::setRemainingClicks(std::int64_t value) {
-    publish(remainingClicks_, value, &AutoClickerViewModel::remainingClicksChanged);
-}
-void AutoClickerViewModel::setCpsHistory(std::vector<double> value) {
-    publish(cpsHistory_, std::move(value), &AutoClickerViewModel::cpsHistoryChanged);
-}
-void AutoClickerViewModel::setIsRecordingMacro(bool value) {
-    publish(isRecordingMacro_, value, &AutoClickerViewModel::isRecordingMacroChanged);
-}
-void AutoClickerViewModel::setRecordedClicks(std::vector<ClickRecord> value) {
-    publish(recordedClicks_, std::move(value), &AutoClickerViewModel::recordedClicksChanged);
-}
-void AutoClickerViewModel::setIsPlayingMacro(bool value) {
-    publish(isPlayingMacro_, value, &AutoClickerViewModel::isPlayingMacroChanged);
-}
 void AutoClickerViewModel::setToastMessage(std::optional<QString> value) {
     publish(toastMessage_, std::move(value), &AutoClickerViewModel::toastMessageChanged);
 }

@@ -8,6 +8,7 @@
 #include "platform/mouse_input.hpp"
 #include "services/shortcut_manager.hpp"
 #include "session/file_notice.hpp"
+#include "session/run_state.hpp"
 #include "session/view_model_services.hpp"
 
 #include <QObject>
@@ -36,22 +37,22 @@ class SettingsManager;
 
 // The one controller of the running application: every screen observes it and calls it; the tray menu and the
 // keyboard shortcuts reach it through callbacks. It owns the click engine and the session's services, holds the
-// configuration the Dashboard edits, publishes the run state and live statistics and remembers which preset the
-// configuration came from. Run control lives in RunController and macros in MacroController; this class holds
-// the published state and the configuration and preset operations.
+// configuration the Dashboard edits and remembers which preset the configuration came from. Runs, with their phase,
+// statistics and chart, belong to RunController and macros to MacroController; this class shows what they own
+// and holds the configuration, the notices and the preset operations.
 //
-// Each published property has its own change signal, emitted after every store (also of an equal value), and
-// every store also emits changed(), which screens that redraw as a whole listen to. Main thread only.
+// Each published property has its change signal, emitted after every store (also of an equal value), and every
+// store also emits changed(), which screens that redraw as a whole listen to. Main thread only.
 class AutoClickerViewModel final : public QObject {
     Q_OBJECT
     Q_PROPERTY(clicktrove::ClickConfig config READ config WRITE setConfig NOTIFY configChanged)
-    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
-    Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
-    Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
-    Q_PROPERTY(qint64 totalClicks READ totalClicks NOTIFY totalClicksChanged)
-    Q_PROPERTY(double elapsedTime READ elapsedTime NOTIFY elapsedTimeChanged)
-    Q_PROPERTY(qint64 cps READ cps NOTIFY cpsChanged)
-    Q_PROPERTY(qint64 remainingClicks READ remainingClicks NOTIFY remainingClicksChanged)
+    Q_PROPERTY(QString status READ status NOTIFY runPhaseChanged)
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY runPhaseChanged)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY runPhaseChanged)
+    Q_PROPERTY(qint64 totalClicks READ totalClicks NOTIFY statisticsChanged)
+    Q_PROPERTY(double elapsedTime READ elapsedTime NOTIFY statisticsChanged)
+    Q_PROPERTY(qint64 cps READ cps NOTIFY statisticsChanged)
+    Q_PROPERTY(qint64 remainingClicks READ remainingClicks NOTIFY statisticsChanged)
     Q_PROPERTY(std::vector<double> cpsHistory READ cpsHistory NOTIFY cpsHistoryChanged)
     Q_PROPERTY(bool isRecordingMacro READ isRecordingMacro NOTIFY isRecordingMacroChanged)
     Q_PROPERTY(std::vector<clicktrove::ClickRecord> recordedClicks READ recordedClicks NOTIFY recordedClicksChanged)
@@ -75,18 +76,20 @@ public:
 
     // --- published state ---
     const ClickConfig& config() const { return config_; }
-    const QString& status() const { return status_; }
-    bool isRunning() const { return isRunning_; }
-    bool isPaused() const { return isPaused_; }
-    std::int64_t totalClicks() const { return totalClicks_; }
-    double elapsedTime() const { return elapsedTime_; }
-    std::int64_t cps() const { return cps_; }
-    std::int64_t remainingClicks() const { return remainingClicks_; }
+    RunPhase runPhase() const;
+    QString status() const;
+    bool isRunning() const;
+    bool isPaused() const;
+    const RunStatistics& statistics() const;
+    std::int64_t totalClicks() const { return statistics().totalClicks; }
+    double elapsedTime() const { return statistics().elapsedTime; }
+    std::int64_t cps() const { return statistics().cps; }
+    std::int64_t remainingClicks() const { return statistics().remainingClicks; }
     // Oldest first, always kChartSamples long.
-    const std::vector<double>& cpsHistory() const { return cpsHistory_; }
-    bool isRecordingMacro() const { return isRecordingMacro_; }
-    const std::vector<ClickRecord>& recordedClicks() const { return recordedClicks_; }
-    bool isPlayingMacro() const { return isPlayingMacro_; }
+    const std::vector<double>& cpsHistory() const;
+    bool isRecordingMacro() const;
+    const std::vector<ClickRecord>& recordedClicks() const;
+    bool isPlayingMacro() const;
     const std::optional<QString>& toastMessage() const { return toastMessage_; }
     // Whether the notice shown tells of a failure (drawn with a failure symbol).
     bool toastIsFailure() const { return toastIsFailure_; }
@@ -109,6 +112,9 @@ public:
     HistoryManager& historyManager() const { return *historyManager_; }
     NotificationManager& notificationManager() const { return services_.notifications(); }
     CoordinateRecorder& coordinateRecorder() const { return *coordinateRecorder_; }
+    // The engine the runs go to; its delegate is the run controller.
+    ClickEngine& clickEngine() const { return *clickEngine_; }
+    RunController& runController() const { return *run_; }
     // The tray item; the window content hands over a new one each time it is shown and only the newest is kept.
     // It shows the current run state from the moment it is stored.
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
@@ -150,11 +156,6 @@ public:
     // Any thread (a termination signal's): a macro playing posts nothing more from now on; what the view model shows
     // follows with applicationWillTerminate() on the main thread.
     void endMacroPostingAtOnce();
-    // Reports of the run under way, handled at once as the engine's delegate handles them; without a run
-    // under way they stand for one of the current configuration.
-    void clickEngineDidUpdate(std::int64_t totalClicks, std::int64_t cps, std::int64_t remainingClicks,
-                              double elapsedTime);
-    void clickEngineDidStop(bool completed);
 
     // --- macros ---
     void startMacroRecording();
@@ -181,13 +182,10 @@ signals:
     // After any published store.
     void changed();
     void configChanged();
-    void statusChanged();
-    void isRunningChanged();
-    void isPausedChanged();
-    void totalClicksChanged();
-    void elapsedTimeChanged();
-    void cpsChanged();
-    void remainingClicksChanged();
+    // The run's phase, and with it the status text, isRunning and isPaused.
+    void runPhaseChanged();
+    // The run's statistics, all four figures at once.
+    void statisticsChanged();
     void cpsHistoryChanged();
     void isRecordingMacroChanged();
     void recordedClicksChanged();
@@ -200,26 +198,12 @@ signals:
     void startRefused(const QString& notice);
 
 private:
-    friend class RunController;
-    friend class MacroController;
-
     void syncConfig();
     void updateConfigModified();
     void restoreLastActivePreset();
     // Published stores: store, then the field's signal, then changed().
     template <class T>
     void publish(T& field, T value, void (AutoClickerViewModel::*signal)());
-    void setStatus(const QString& status);
-    void setIsRunning(bool value);
-    void setIsPaused(bool value);
-    void setTotalClicks(std::int64_t value);
-    void setElapsedTime(double value);
-    void setCps(std::int64_t value);
-    void setRemainingClicks(std::int64_t value);
-    void setCpsHistory(std::vector<double> value);
-    void setIsRecordingMacro(bool value);
-    void setRecordedClicks(std::vector<ClickRecord> value);
-    void setIsPlayingMacro(bool value);
     void setToastMessage(std::optional<QString> value);
     void showNotice(const QString& message, bool failure);
     // A failure notice now, or, while the constructor runs, with the others of the start at its end.
@@ -230,14 +214,6 @@ private:
     ViewModelServices services_;
 
     ClickConfig config_;
-    QString status_;
-    bool isRunning_ = false;
-    bool isPaused_ = false;
-    std::int64_t totalClicks_ = 0;
-    double elapsedTime_ = 0;
-    std::int64_t cps_ = 0;
-    std::int64_t remainingClicks_ = 0;
-    std::vector<double> cpsHistory_;
 
     std::unique_ptr<PermissionManager> permissionManager_;
     std::unique_ptr<ClickEngine> clickEngine_;
@@ -251,9 +227,6 @@ private:
     std::unique_ptr<CoordinateRecorder> coordinateRecorder_;
     std::unique_ptr<MenuBarManager> menuBarManager_;
 
-    bool isRecordingMacro_ = false;
-    std::vector<ClickRecord> recordedClicks_;
-    bool isPlayingMacro_ = false;
     std::optional<QString> toastMessage_;
     bool toastIsFailure_ = false;
     // While the constructor runs: the file problems met so far, shown as one notice at its end.

@@ -10,7 +10,6 @@
 #include "services/notification_manager.hpp"
 #include "services/permission_manager.hpp"
 #include "services/settings_manager.hpp"
-#include "session/auto_clicker_view_model.hpp"
 #include "session/macro_controller.hpp"
 
 #include <algorithm>
@@ -19,6 +18,22 @@ namespace clicktrove {
 
 QString RunController::countdownText(int secondsLeft) {
     return QStringLiteral("Starting in %1s...").arg(secondsLeft);
+}
+
+QString runStatusText(RunPhase phase, int countdownSecondsLeft) {
+    switch (phase) {
+        case RunPhase::stopped:
+            break;
+        case RunPhase::countingDown:
+            return RunController::countdownText(countdownSecondsLeft);
+        case RunPhase::running:
+            return QStringLiteral("Running");
+        case RunPhase::paused:
+            return QStringLiteral("Paused");
+        case RunPhase::emergencyStop:
+            return QStringLiteral("Emergency Stop");
+    }
+    return QStringLiteral("Stopped");
 }
 
 QString RunController::noPointsNotice() {
@@ -44,50 +59,64 @@ std::optional<QString> RunController::refusalOf(const ClickConfig& config) {
     return std::nullopt;
 }
 
-RunController::RunController(AutoClickerViewModel& viewModel, ClickEngine& engine, MacroPlayer& macroPlayer)
-    : viewModel_(viewModel), engine_(engine), macroPlayer_(macroPlayer), mainQueue_(*viewModel.services_.mainQueue) {}
+RunController::RunController(Services services) : s_(std::move(services)) {}
 
 RunController::~RunController() {
     stopGraphTimer();
     // The countdown's pending tick would find no controller; cancel it so the queue forgets it now.
-    if (startDelayTimer_) mainQueue_.cancel(*startDelayTimer_);
+    if (startDelayTimer_) s_.mainQueue.cancel(*startDelayTimer_);
 }
 
-void RunController::startClicking() {
-    PermissionManager& permission = viewModel_.permissionManager();
+void RunController::setPhase(RunPhase phase) {
+    phase_ = phase;
+    updateMenuBar();
+    emit phaseChanged();
+}
+
+void RunController::setStatistics(const RunStatistics& statistics) {
+    statistics_ = statistics;
+    emit statisticsChanged();
+}
+
+void RunController::startClicking(const ClickConfig& config) {
+    PermissionManager& permission = s_.permission;
     if (!permission.hasAccessibilityPermission()) {
         // Only asks again (and publishes a changed answer); the user presses Start once more to run.
         permission.checkPermission();
         return;
     }
-    if (viewModel_.isRunning_) return;
-    if (const auto refusal = refusalOf(viewModel_.config_)) {
-        viewModel_.showFailureToast(*refusal);
-        emit viewModel_.startRefused(*refusal);
+    if (isRunning()) return;
+    if (const auto refusal = refusalOf(config)) {
+        if (s_.showFailure) s_.showFailure(*refusal);
+        emit startRefused(*refusal);
         return;
     }
 
-    viewModel_.services_.analytics->trackStartClicking(viewModel_.config_.clickType);
+    s_.analytics.trackStartClicking(config.clickType);
     // A run still waiting for its stopped report (an emergency stop's) no longer speaks for the screens.
     if (engineRun_) engineRun_->shown = false;
     ++startNumber_;
-    viewModel_.setIsRunning(true);
-    viewModel_.setIsPaused(false);
+    pendingConfig_ = config;
     startCountdown_ = kCountdownSeconds;
-    viewModel_.setStatus(countdownText(startCountdown_));
-    viewModel_.setTotalClicks(0);
-    viewModel_.setElapsedTime(0);
-    viewModel_.setCps(0);
+    setPhase(RunPhase::countingDown);
+    RunStatistics cleared = statistics_;
+    cleared.totalClicks = 0;
+    cleared.elapsedTime = 0;
+    cleared.cps = 0;
+    setStatistics(cleared);
     averageIntervalMs_ = 0;
-    updateMenuBar(true, false);
     cancelCountdown();
     scheduleCountdownTick();
     // The chart samples every second while a run is active, countdown and pauses included.
     if (!graphTimer_) scheduleGraphTick();
 }
 
+void RunController::configurationEdited(const ClickConfig& config) {
+    if (pendingConfig_) pendingConfig_ = config;
+}
+
 void RunController::scheduleCountdownTick() {
-    startDelayTimer_ = mainQueue_.postAfter(kTimerPeriod, [weak = weak_from_this(), start = startNumber_] {
+    startDelayTimer_ = s_.mainQueue.postAfter(kTimerPeriod, [weak = weak_from_this(), start = startNumber_] {
         if (auto self = weak.lock()) self->countdownTick(start);
     });
 }
@@ -102,157 +131,131 @@ void RunController::countdownTick(std::uint64_t start) {
         return;
     }
     // A countdown paused by the user still counts, and says Paused meanwhile.
-    if (!viewModel_.isPaused_) viewModel_.setStatus(countdownText(startCountdown_));
+    if (phase_ == RunPhase::countingDown) setPhase(RunPhase::countingDown);
     scheduleCountdownTick();
 }
 
 void RunController::startEngine() {
+    if (!pendingConfig_) return;
     // Edits made from here on reach the engine only at the next start.
-    const ClickConfig config = viewModel_.config_;
-    auto id = engine_.start(config);
+    const ClickConfig config = std::move(*pendingConfig_);
+    pendingConfig_.reset();
+    auto id = s_.engine.start(config);
     if (!id) {
         // Only a run this controller no longer follows can hold the engine; this start replaces it.
-        engine_.stop(false);
-        id = engine_.start(config);
+        s_.engine.stop(false);
+        id = s_.engine.start(config);
     }
     if (!id) return;
     engineRun_ = EngineRun{*id, config};
-    if (viewModel_.isPaused_) {
+    if (phase_ == RunPhase::paused) {
         // Paused during the countdown: the run begins paused, and Resume starts the clicking.
-        engine_.pause();
+        s_.engine.pause();
         return;
     }
-    viewModel_.setStatus(QStringLiteral("Running"));
+    setPhase(RunPhase::running);
 }
 
 void RunController::cancelCountdown() {
-    if (startDelayTimer_) mainQueue_.cancel(*startDelayTimer_);
+    if (startDelayTimer_) s_.mainQueue.cancel(*startDelayTimer_);
     startDelayTimer_.reset();
 }
 
 void RunController::stopClicking() {
-    if (!viewModel_.isRunning_) return;
-    viewModel_.services_.analytics->track(AnalyticsManager::kStopClicking);
+    if (!isRunning()) return;
+    s_.analytics.track(AnalyticsManager::kStopClicking);
     if (isCountingDown()) {
         // The engine never started: no stopped report and no history record will come.
         cancelCountdown();
-        viewModel_.setIsRunning(false);
-        viewModel_.setIsPaused(false);
-        viewModel_.setStatus(QStringLiteral("Stopped"));
-        updateMenuBar(false, false);
+        pendingConfig_.reset();
+        setPhase(RunPhase::stopped);
         return;
     }
     // The published state changes when the engine's stopped report arrives.
-    engine_.stop(false);
+    s_.engine.stop(false);
 }
 
 void RunController::pauseClicking() {
-    if (!viewModel_.isRunning_ || viewModel_.isPaused_) return;
-    viewModel_.setIsPaused(true);
-    viewModel_.setStatus(QStringLiteral("Paused"));
-    updateMenuBar(true, true);
+    if (!isRunning() || isPaused()) return;
+    setPhase(RunPhase::paused);
     // During the countdown the engine is not running yet and ignores this.
-    engine_.pause();
+    s_.engine.pause();
 }
 
 void RunController::resumeClicking() {
-    if (!viewModel_.isRunning_ || !viewModel_.isPaused_) return;
-    viewModel_.setIsPaused(false);
-    viewModel_.setStatus(isCountingDown() ? countdownText(startCountdown_) : QStringLiteral("Running"));
-    updateMenuBar(true, false);
-    engine_.resume();
+    if (!isPaused()) return;
+    setPhase(isCountingDown() ? RunPhase::countingDown : RunPhase::running);
+    s_.engine.resume();
 }
 
 void RunController::resetStats() {
-    viewModel_.setTotalClicks(0);
-    viewModel_.setElapsedTime(0);
-    viewModel_.setCps(0);
-    viewModel_.setCpsHistory(std::vector<double>(AutoClickerViewModel::kChartSamples, 0.0));
+    RunStatistics cleared = statistics_;
+    cleared.totalClicks = 0;
+    cleared.elapsedTime = 0;
+    cleared.cps = 0;
+    setStatistics(cleared);
+    cpsHistory_.assign(kChartSamples, 0.0);
+    emit cpsHistoryChanged();
     // Clicks made before the reset do not turn up in the chart's next sample either.
     clicksSinceSample_ = 0;
-}
-
-void RunController::handleShortcutAction(ShortcutManager::Action action) {
-    switch (action) {
-        case ShortcutManager::Action::start:
-            startClicking();
-            break;
-        case ShortcutManager::Action::stop:
-            stopClicking();
-            break;
-        case ShortcutManager::Action::pause:
-            pauseClicking();
-            break;
-        case ShortcutManager::Action::resume:
-            resumeClicking();
-            break;
-        case ShortcutManager::Action::reset:
-            resetStats();
-            break;
-    }
 }
 
 void RunController::emergencyStop() {
     cancelCountdown();
     // First, so that the releases below are the last events of either.
-    macroPlayer_.stop();
-    engine_.emergencyStop();
+    s_.macroPlayer.stop();
+    s_.engine.emergencyStop();
     finishEmergencyStop();
 }
 
 void RunController::applicationWillTerminate() {
     cancelCountdown();
-    if (viewModel_.isPlayingMacro_) viewModel_.stopMacroPlayback();
+    s_.macros.stopMacroPlayback();
     // Idle, nothing of ours is down, and a button the user holds is not ours to let go.
-    if (engine_.isRunning()) engine_.emergencyStop();
+    if (s_.engine.isRunning()) s_.engine.emergencyStop();
     // The stopped report would come on a later turn of the event loop, which a quit does not have: the engine
     // hands it over now, with the run's final totals ahead of it (whatever its reports had not told yet), and the
     // run goes into the history as a stopped run does.
-    engine_.deliverStoppedReports();
+    s_.engine.deliverStoppedReports();
     // Should the engine have had no report of the run, it goes in with the totals its reports told.
-    if (engineRun_) applyStop(engineRun_->id, false);
+    if (engineRun_) clickEngineDidStop(engineRun_->id, false);
 }
 
 void RunController::emergencyStopAfterKey() {
     cancelCountdown();
     // The key's own thread stopped the engine and released the buttons at the press already; only a run that
     // a countdown started since then is left to stop.
-    if (engine_.isRunning()) engine_.emergencyStop();
+    if (s_.engine.isRunning()) s_.engine.emergencyStop();
     finishEmergencyStop();
 }
 
 void RunController::finishEmergencyStop() {
-    if (viewModel_.isPlayingMacro_) viewModel_.stopMacroPlayback();
-    macroPlayer_.stop();
-    viewModel_.setIsRunning(false);
-    viewModel_.setIsPaused(false);
-    viewModel_.setIsPlayingMacro(false);
-    viewModel_.setStatus(QStringLiteral("Emergency Stop"));
-    updateMenuBar(false, false);
+    s_.macros.stopMacroPlayback();
+    s_.macroPlayer.stop();
+    pendingConfig_.reset();
+    setPhase(RunPhase::emergencyStop);
 }
 
-void RunController::setupShortcuts() {
-    ShortcutManager& shortcuts = viewModel_.shortcutManager();
-    shortcuts.onActionTriggered = [weak = weak_from_this()](ShortcutManager::Action action) {
-        if (auto self = weak.lock()) self->handleShortcutAction(action);
-    };
+void RunController::setupShortcuts(std::function<void(ShortcutManager::Action)> actions) {
+    ShortcutManager& shortcuts = s_.shortcuts;
+    shortcuts.onActionTriggered = std::move(actions);
     shortcuts.onEmergencyStopTriggered = [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->emergencyStopAfterKey();
     };
     // Straight from the key's thread to the engine (which is thread safe and outlives the shortcut manager):
     // stopping must not wait for a main thread that is busy repainting at 1,000 clicks a second.
-    shortcuts.onEmergencyStopAtPress = [&engine = engine_, &player = macroPlayer_] {
+    shortcuts.onEmergencyStopAtPress = [&engine = s_.engine, &player = s_.macroPlayer] {
         player.stop();
         engine.emergencyStop();
     };
-    shortcuts.onActionAtPress = [&engine = engine_](ShortcutManager::Action action) {
+    shortcuts.onActionAtPress = [&engine = s_.engine](ShortcutManager::Action action) {
         if (action == ShortcutManager::Action::stop) engine.stop(false);
     };
     // Before each click, and each step of a macro, the engine's queue lets the key watcher hand out presses that
     // have arrived: on a loaded machine its own thread may wait for a CPU while the engine's keeps clicking.
-    const auto deliverKeys = [&monitor = *viewModel_.services_.keyMonitor] { monitor.deliverPending(); };
-    engine_.setBeforeClick(deliverKeys);
-    macroPlayer_.setBeforeStep(deliverKeys);
+    const auto deliverKeys = [&monitor = s_.keyMonitor] { monitor.deliverPending(); };
+    s_.engine.setBeforeClick(deliverKeys);
+    s_.macroPlayer.setBeforeStep(deliverKeys);
     shortcuts.startMonitoring();
 }
 
@@ -262,18 +265,18 @@ void RunController::startGraphTimer() {
 }
 
 bool RunController::chartHasWork() const {
-    if (viewModel_.isRunning_ || clicksSinceSample_ > 0 || viewModel_.cps_ != 0) return true;
-    const auto& history = viewModel_.cpsHistory_;
+    if (isRunning() || clicksSinceSample_ > 0 || statistics_.cps != 0) return true;
+    const auto& history = cpsHistory_;
     return std::any_of(history.begin(), history.end(), [](double v) { return v != 0.0; });
 }
 
 void RunController::stopGraphTimer() {
-    if (graphTimer_) mainQueue_.cancel(*graphTimer_);
+    if (graphTimer_) s_.mainQueue.cancel(*graphTimer_);
     graphTimer_.reset();
 }
 
 void RunController::scheduleGraphTick() {
-    graphTimer_ = mainQueue_.postAfter(kTimerPeriod, [weak = weak_from_this()] {
+    graphTimer_ = s_.mainQueue.postAfter(kTimerPeriod, [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->graphTick();
     });
 }
@@ -284,7 +287,11 @@ void RunController::graphTick() {
     // run that ended within it.
     const auto sample = static_cast<double>(clicksSinceSample_);
     clicksSinceSample_ = 0;
-    if (!viewModel_.isRunning_) viewModel_.setCps(0);
+    if (!isRunning()) {
+        RunStatistics idle = statistics_;
+        idle.cps = 0;
+        setStatistics(idle);
+    }
     pushChartSample(sample);
     // Idle and flat, a tick would change nothing: an idle window need not wake every second. A start or a
     // report sets the timer going again (perhaps already, from a slot of the signals above).
@@ -294,24 +301,12 @@ void RunController::graphTick() {
 // The engine delivers its reports on the main queue, behind whatever was queued there before them: the key
 // watcher queues an emergency stop's handling before it stops the engine, so the stop's own changes come
 // first. Handled at once, each report costs the main thread one pass.
+RunController::EngineRun* RunController::runFor(ClickRunId run) {
+    return engineRun_ && engineRun_->id == run ? &*engineRun_ : nullptr;
+}
+
 void RunController::clickEngineDidUpdate(ClickRunId run, std::int64_t totalClicks, std::int64_t cps,
                                          std::int64_t remainingClicks, double elapsedTime) {
-    applyProgress(run, totalClicks, cps, remainingClicks, elapsedTime);
-}
-
-void RunController::clickEngineDidStop(ClickRunId run, bool completed) {
-    applyStop(run, completed);
-}
-
-RunController::EngineRun* RunController::runFor(ClickRunId run) {
-    if (engineRun_) return engineRun_->id == run ? &*engineRun_ : nullptr;
-    if (run != kNoRun) return nullptr;
-    engineRun_ = EngineRun{kNoRun, viewModel_.config_};
-    return &*engineRun_;
-}
-
-void RunController::applyProgress(ClickRunId run, std::int64_t totalClicks, std::int64_t cps,
-                                  std::int64_t remainingClicks, double elapsedTime) {
     // A report of a run already over (a tick that was under way at its stop) changes nothing.
     EngineRun* engineRun = runFor(run);
     if (!engineRun) return;
@@ -322,20 +317,17 @@ void RunController::applyProgress(ClickRunId run, std::int64_t totalClicks, std:
     if (!engineRun->shown) return;
 
     if (newClicks > 0) clicksSinceSample_ += newClicks;
-    SettingsManager& settings = viewModel_.settingsManager();
+    SettingsManager& settings = s_.settings;
     // One sound per report, however many clicks the tick made.
-    if (totalClicks > viewModel_.totalClicks_ && settings.playSound()) {
-        viewModel_.services_.audio->playSound(settings.soundName(), settings.soundVolume());
+    if (totalClicks > statistics_.totalClicks && settings.playSound()) {
+        s_.audio.playSound(settings.soundName(), settings.soundVolume());
     }
-    viewModel_.setTotalClicks(totalClicks);
-    viewModel_.setElapsedTime(elapsedTime);
-    viewModel_.setCps(cps);
-    viewModel_.setRemainingClicks(remainingClicks);
-    if (!graphTimer_) startGraphTimer();
     if (totalClicks >= 1) averageIntervalMs_ = elapsedTime * 1000.0 / static_cast<double>(totalClicks);
+    setStatistics({totalClicks, elapsedTime, cps, remainingClicks});
+    if (!graphTimer_) startGraphTimer();
 }
 
-void RunController::applyStop(ClickRunId run, bool completed) {
+void RunController::clickEngineDidStop(ClickRunId run, bool completed) {
     EngineRun* engineRun = runFor(run);
     if (!engineRun) return;
     const EngineRun ended = std::move(*engineRun);
@@ -345,32 +337,33 @@ void RunController::applyStop(ClickRunId run, bool completed) {
     if (ended.shown) {
         // Nothing remains of a run that completed, whether a double click that would have overshot the maximum
         // was left out or the scheduled stop came first.
-        if (completed) viewModel_.setRemainingClicks(0);
-        viewModel_.setIsRunning(false);
-        viewModel_.setIsPaused(false);
-        viewModel_.setStatus(QStringLiteral("Stopped"));
-        updateMenuBar(false, false);
+        if (completed) {
+            RunStatistics finished = statistics_;
+            finished.remainingClicks = 0;
+            setStatistics(finished);
+        }
+        setPhase(RunPhase::stopped);
     }
     // The run's own totals (a Reset only cleared what the screens show) and the configuration it started with.
-    viewModel_.historyManager().addRecord(ended.totalClicks, ended.config.clickType, ended.elapsedTime,
+    s_.history.addRecord(ended.totalClicks, ended.config.clickType, ended.elapsedTime,
                                           ended.averageIntervalMs);
     // A run that made no click (a scheduled stop already past at its first tick) finished nothing to tell of.
     if (completed && ended.totalClicks >= 1 && ended.config.notifyOnComplete) {
-        viewModel_.services_.notifications().sendCompletionNotification(ended.totalClicks, ended.elapsedTime);
+        s_.notifications().sendCompletionNotification(ended.totalClicks, ended.elapsedTime);
     }
 }
 
 void RunController::pushChartSample(double sample) {
-    std::vector<double> history = viewModel_.cpsHistory_;
-    if (!history.empty()) history.erase(history.begin());
-    history.push_back(sample);
+    if (!cpsHistory_.empty()) cpsHistory_.erase(cpsHistory_.begin());
+    cpsHistory_.push_back(sample);
     // Always exactly the chart's length, whatever happened before.
-    history.resize(AutoClickerViewModel::kChartSamples, 0.0);
-    viewModel_.setCpsHistory(std::move(history));
+    cpsHistory_.resize(kChartSamples, 0.0);
+    emit cpsHistoryChanged();
 }
 
-void RunController::updateMenuBar(bool isRunning, bool isPaused) {
-    if (MenuBarManager* menu = viewModel_.menuBarManager()) menu->updateState(isRunning, isPaused);
+void RunController::updateMenuBar() {
+    if (!s_.menuBar) return;
+    if (MenuBarManager* menu = s_.menuBar()) menu->updateState(isRunning(), isPaused());
 }
 
 }  // namespace clicktrove

@@ -4,44 +4,112 @@
 #include "engine/click_engine_delegate.hpp"
 #include "platform/main_queue.hpp"
 #include "services/shortcut_manager.hpp"
+#include "session/run_state.hpp"
 
+#include <QObject>
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace clicktrove {
 
-class AutoClickerViewModel;
+class AnalyticsManager;
+class AudioManager;
 class ClickEngine;
+class HistoryManager;
+class MacroController;
 class MacroPlayer;
+class MenuBarManager;
+class NotificationManager;
+class PermissionManager;
+class SettingsManager;
 
-// Drives clicking runs for the view model: the permission gate, the two-second countdown before the engine
-// starts, stop, pause, resume and the emergency stop, the engine's two reports, the click sound, the live
-// statistics and the chart, the history record and the completion notification, the tray state and the
-// keyboard-shortcut wiring.
-// It writes the view model's published run state. Main thread only, but for the two key callbacks it hands
-// the shortcut manager for its own thread, which go straight to the engine (and the Escape's to the macro player).
-class RunController final : public ClickEngineDelegate, public std::enable_shared_from_this<RunController> {
+namespace platform {
+class KeyPressMonitor;
+}
+
+// Drives clicking runs and owns what the screens show of them: the run's phase (from which the status text
+// follows), its live statistics and the chart. It holds the permission gate, the two-second countdown before the
+// engine starts, stop, pause, resume and the emergency stop, handles the engine's two reports as its delegate,
+// plays the click sound, writes the history record and the completion notification, keeps the tray state and
+// wires the keyboard shortcuts.
+// Main thread only, but for the two key callbacks it hands the shortcut manager for its own thread, which go
+// straight to the engine (and the Escape's to the macro player).
+class RunController final : public QObject,
+                            public ClickEngineDelegate,
+                            public std::enable_shared_from_this<RunController> {
+    Q_OBJECT
+
 public:
     static constexpr int kCountdownSeconds = 2;
     static constexpr std::chrono::seconds kTimerPeriod{1};
+    static constexpr std::size_t kChartSamples = 30;
+
+    // What a run reaches outside itself. Everything referenced must outlive the controller; the engine, the macro
+    // player and the key monitor also the shortcut manager's key callbacks.
+    struct Services {
+        platform::MainQueue& mainQueue;
+        ClickEngine& engine;
+        MacroPlayer& macroPlayer;
+        // Its playback ends with the emergency stop and at a quit.
+        MacroController& macros;
+        PermissionManager& permission;
+        ShortcutManager& shortcuts;
+        platform::KeyPressMonitor& keyMonitor;
+        SettingsManager& settings;
+        HistoryManager& history;
+        AnalyticsManager& analytics;
+        AudioManager& audio;
+        // Created at the first completion notification.
+        std::function<NotificationManager&()> notifications;
+        // The tray item of the moment, if any.
+        std::function<MenuBarManager*()> menuBar;
+        // Shows a failure notice.
+        std::function<void(const QString&)> showFailure;
+    };
 
     static QString countdownText(int secondsLeft);
 
-    // The engine and the macro player must outlive the controller and the shortcut manager's key monitor.
-    RunController(AutoClickerViewModel& viewModel, ClickEngine& engine, MacroPlayer& macroPlayer);
+    explicit RunController(Services services);
     ~RunController() override;
     RunController(const RunController&) = delete;
     RunController& operator=(const RunController&) = delete;
 
-    void startClicking();
+    // --- what the screens show ---
+    RunPhase phase() const { return phase_; }
+    QString status() const { return runStatusText(phase_, startCountdown_); }
+    bool isRunning() const { return isActive(phase_); }
+    bool isPaused() const { return phase_ == RunPhase::paused; }
+    const RunStatistics& statistics() const { return statistics_; }
+    // Oldest first, always kChartSamples long.
+    const std::vector<double>& cpsHistory() const { return cpsHistory_; }
+    // Milliseconds per click of the current run, pauses excluded.
+    double averageIntervalMs() const { return averageIntervalMs_; }
+    // The configuration of the engine run whose figures are on show; null when none is (idle, countdown).
+    const ClickConfig* shownRunConfig() const {
+        return engineRun_ && engineRun_->shown ? &engineRun_->config : nullptr;
+    }
+    // The engine run whose reports count now, if one is awaited.
+    std::optional<ClickRunId> engineRun() const {
+        return engineRun_ ? std::optional<ClickRunId>(engineRun_->id) : std::nullopt;
+    }
+    int startCountdown() const { return startCountdown_; }
+    // The countdown before the engine starts is under way.
+    bool isCountingDown() const { return startDelayTimer_.has_value(); }
+
+    // --- control ---
+    // Starts a run of `config` after the countdown; edits told through configurationEdited() during the
+    // countdown reach it, as the engine takes the configuration only when it starts.
+    void startClicking(const ClickConfig& config);
+    void configurationEdited(const ClickConfig& config);
     void stopClicking();
     void pauseClicking();
     void resumeClicking();
     void resetStats();
-    void handleShortcutAction(ShortcutManager::Action action);
     void emergencyStop();
     // Published in a failure notice when a start is refused because Fixed Position has no point to click.
     static QString noPointsNotice();
@@ -53,8 +121,8 @@ public:
     // ends it, releasing every button, so that none stays down at the server once the process is gone; an engine
     // run is recorded in the history as a stopped one, with every click that went out.
     void applicationWillTerminate();
-    // Binds the shortcut callbacks, then starts the key monitor.
-    void setupShortcuts();
+    // Binds the shortcut callbacks, the actions' to `actions` (on the main thread), then starts the key monitor.
+    void setupShortcuts(std::function<void(ShortcutManager::Action)> actions);
     // The one-second chart timer: each second the chart takes the clicks of that second as its newest sample
     // (none during the countdown or a pause, and none while idle but those of a run that ended within that
     // second). Idle with a flat chart it has nothing to do and stops (or does not start); the next start or
@@ -65,26 +133,21 @@ public:
     void clickEngineDidUpdate(ClickRunId run, std::int64_t totalClicks, std::int64_t cps, std::int64_t remainingClicks,
                               double elapsedTime) override;
     void clickEngineDidStop(ClickRunId run, bool completed) override;
-    // The engine run whose reports count now; kNoRun when none is awaited. Reports of kNoRun stand for a run
-    // with no engine behind it (the view model's own report entry points), which the current configuration
-    // describes.
-    static constexpr ClickRunId kNoRun = 0;
-    ClickRunId reportedRun() const { return engineRun_ ? engineRun_->id : kNoRun; }
 
-    double averageIntervalMs() const { return averageIntervalMs_; }
-    // The configuration of the engine run whose figures are on show; null when none is (idle, countdown).
-    const ClickConfig* shownRunConfig() const {
-        return engineRun_ && engineRun_->shown ? &engineRun_->config : nullptr;
-    }
-    int startCountdown() const { return startCountdown_; }
-    // The countdown before the engine starts is under way.
-    bool isCountingDown() const { return startDelayTimer_.has_value(); }
+signals:
+    // After every store of the phase (also of an equal one) and after each second of the countdown.
+    void phaseChanged();
+    // Once per store of the statistics: one report of the engine, one signal.
+    void statisticsChanged();
+    void cpsHistoryChanged();
+    // A start was refused, with the notice that says why (also shown as a failure notice).
+    void startRefused(const QString& notice);
 
 private:
     // One engine run as the reports tell it: its own totals and the configuration it started with, which
     // its history record and notification take whatever the screens show or were edited to meanwhile.
     struct EngineRun {
-        ClickRunId id = kNoRun;
+        ClickRunId id = 0;
         ClickConfig config;
         std::int64_t totalClicks = 0;
         double elapsedTime = 0;
@@ -94,6 +157,8 @@ private:
         bool shown = true;
     };
 
+    void setPhase(RunPhase phase);
+    void setStatistics(const RunStatistics& statistics);
     void scheduleCountdownTick();
     void countdownTick(std::uint64_t start);
     void cancelCountdown();
@@ -106,17 +171,15 @@ private:
     bool chartHasWork() const;
     void scheduleGraphTick();
     void graphTick();
-    void applyProgress(ClickRunId run, std::int64_t totalClicks, std::int64_t cps, std::int64_t remainingClicks,
-                       double elapsedTime);
-    void applyStop(ClickRunId run, bool completed);
     void pushChartSample(double sample);
-    void updateMenuBar(bool isRunning, bool isPaused);
+    void updateMenuBar();
 
-    AutoClickerViewModel& viewModel_;
-    ClickEngine& engine_;
-    // Ended with the engine's run by the emergency stop and at a quit, also from the key watcher's thread.
-    MacroPlayer& macroPlayer_;
-    platform::MainQueue& mainQueue_;
+    Services s_;
+    RunPhase phase_ = RunPhase::stopped;
+    RunStatistics statistics_;
+    std::vector<double> cpsHistory_ = std::vector<double>(kChartSamples, 0.0);
+    // The configuration of the countdown under way, handed to the engine when it ends.
+    std::optional<ClickConfig> pendingConfig_;
     // The pending countdown tick; none once the countdown is over or cancelled.
     std::optional<platform::MainQueue::TaskId> startDelayTimer_;
     std::optional<platform::MainQueue::TaskId> graphTimer_;

@@ -256,7 +256,7 @@ TEST_F(RunControlTest, EscapeDuringARunStopsEverythingThenTheReportRecordsTheRun
     ASSERT_EQ(vm->totalClicks(), 2);
 
     std::vector<QString> statuses;
-    QObject::connect(vm.get(), &AutoClickerViewModel::statusChanged, [&] { statuses.push_back(vm->status()); });
+    QObject::connect(vm.get(), &AutoClickerViewModel::runPhaseChanged, [&] { statuses.push_back(vm->status()); });
     rig.keys.press(ShortcutManager::escapeKeyCode, kCtrlShift);
     rig.drain();
     EXPECT_EQ(statuses, (std::vector<QString>{"Emergency Stop", "Stopped"}))
@@ -397,14 +397,15 @@ TEST_F(RunControlTest, ResetDuringARunShowsZerosUntilTheNextReport) {
 }
 
 TEST_F(RunControlTest, AverageIntervalIsElapsedTimePerClick) {
-    vm->clickEngineDidUpdate(10, 2, 0, 5.0);
+    rig.startEngineRun(*vm);
+    rig.report(*vm, 10, 2, 0, 5.0);
     rig.drain();
     EXPECT_DOUBLE_EQ(vm->averageIntervalMs(), 500.0);
-    vm->clickEngineDidUpdate(0, 0, 0, 6.0);
+    rig.report(*vm, 0, 0, 0, 6.0);
     rig.drain();
     EXPECT_DOUBLE_EQ(vm->averageIntervalMs(), 500.0) << "no clicks: kept";
-    vm->clickEngineDidUpdate(10, 2, 0, 5.0);
-    vm->clickEngineDidStop(false);
+    rig.report(*vm, 10, 2, 0, 5.0);
+    rig.reportStopped(*vm, false);
     rig.drain();
     ASSERT_EQ(historySize(), 1u);
     EXPECT_DOUBLE_EQ(vm->historyManager().historyRecords()[0].averageIntervalMs, 500.0);
@@ -412,6 +413,7 @@ TEST_F(RunControlTest, AverageIntervalIsElapsedTimePerClick) {
 }
 
 TEST_F(RunControlTest, ClickSoundOnlyWhenTheTotalRose) {
+    rig.startEngineRun(*vm);
     vm->settingsManager().setPlaySound(true);
     const struct {
         const char* step;
@@ -427,13 +429,13 @@ TEST_F(RunControlTest, ClickSoundOnlyWhenTheTotalRose) {
         if (s.total < 0) {
             vm->resetStats();
         } else {
-            vm->clickEngineDidUpdate(s.total, 1, 0, 1.0);
+            rig.report(*vm, s.total, 1, 0, 1.0);
         }
         rig.drain();
         EXPECT_EQ(rig.sounds->playbacks().size() - before, static_cast<std::size_t>(s.sounds));
     }
     vm->settingsManager().setPlaySound(false);
-    vm->clickEngineDidUpdate(10, 1, 0, 1.0);
+    rig.report(*vm, 10, 1, 0, 1.0);
     rig.drain();
     EXPECT_EQ(rig.sounds->playbacks().size(), 3u) << "sound setting off";
 }
@@ -522,8 +524,8 @@ TEST_F(RunControlTest, AFastRunsFiguresFollowAtABoundedPaceAndItsFinalTotalsCome
     startAndPassCountdown();
     int updates = 0;
     std::int64_t totalAtStopped = -1;
-    QObject::connect(vm.get(), &AutoClickerViewModel::totalClicksChanged, [&] { ++updates; });
-    QObject::connect(vm.get(), &AutoClickerViewModel::statusChanged, [&] {
+    QObject::connect(vm.get(), &AutoClickerViewModel::statisticsChanged, [&] { ++updates; });
+    QObject::connect(vm.get(), &AutoClickerViewModel::runPhaseChanged, [&] {
         if (vm->status() == "Stopped") totalAtStopped = vm->totalClicks();
     });
     const std::size_t soundsBefore = rig.sounds->playbacks().size();
@@ -547,6 +549,20 @@ TEST_F(RunControlTest, AFastRunsFiguresFollowAtABoundedPaceAndItsFinalTotalsCome
     EXPECT_EQ(charted, 1000.0) << "the chart's samples add up to the run's clicks";
 }
 
+// One report of the engine is one store of the statistics, and so one refresh of a screen that redraws as a whole.
+TEST_F(RunControlTest, OneReportIsOneChangeOfTheStatistics) {
+    startAndPassCountdown();
+    int statistics = 0;
+    int changes = 0;
+    QObject::connect(vm.get(), &AutoClickerViewModel::statisticsChanged, [&] { ++statistics; });
+    QObject::connect(vm.get(), &AutoClickerViewModel::changed, [&] { ++changes; });
+    rig.advance(300ms);
+    ASSERT_EQ(rig.presses().size(), 1u) << "the first tick";
+    EXPECT_EQ(statistics, 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(vm->statistics(), (RunStatistics{1, 0.3, 1, 0}));
+}
+
 // From the pace on every tick is reported: one sound per report, a double click's two clicks included.
 TEST_F(RunControlTest, ARunAtThePaceOrSlowerReportsEveryTickWithASoundEach) {
     vm->settingsManager().setPlaySound(true);
@@ -559,7 +575,7 @@ TEST_F(RunControlTest, ARunAtThePaceOrSlowerReportsEveryTickWithASoundEach) {
         startAndPassCountdown();
         int updates = 0;
         const auto connection =
-            QObject::connect(vm.get(), &AutoClickerViewModel::totalClicksChanged, [&] { ++updates; });
+            QObject::connect(vm.get(), &AutoClickerViewModel::statisticsChanged, [&] { ++updates; });
         const std::size_t soundsBefore = rig.sounds->playbacks().size();
         rig.advance(300ms + 19 * ClickEngine::kReportPace);
         EXPECT_EQ(updates, 20);

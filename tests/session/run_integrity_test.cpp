@@ -188,7 +188,7 @@ TEST_F(RunIntegrityTest, EscapeAndTheStopShortcutStopTheEngineWithoutWaitingForT
         const std::size_t released = releases();
         Statuses statuses;
         const auto connection =
-            QObject::connect(vm.get(), &AutoClickerViewModel::statusChanged, [&] { statuses.push_back(vm->status()); });
+            QObject::connect(vm.get(), &AutoClickerViewModel::runPhaseChanged, [&] { statuses.push_back(vm->status()); });
         rig.keys.press(k.press);
         EXPECT_EQ(releases(), released + k.releases);
         // Ticks go on on the engine's queue while the main queue waits: none clicks.
@@ -209,7 +209,7 @@ TEST_F(RunIntegrityTest, EscapeDuringAFastRunComesBeforeStoppedAndTheRecordHolds
     startAndPassCountdown();
     rig.advance(300ms + 123ms);
     std::vector<QString> statuses;
-    QObject::connect(vm.get(), &AutoClickerViewModel::statusChanged, [&] { statuses.push_back(vm->status()); });
+    QObject::connect(vm.get(), &AutoClickerViewModel::runPhaseChanged, [&] { statuses.push_back(vm->status()); });
     rig.keys.press(ShortcutManager::escapeKeyCode);
     rig.drain();
     EXPECT_EQ(statuses, (std::vector<QString>{"Emergency Stop", "Stopped"}));

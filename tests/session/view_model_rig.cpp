@@ -1,9 +1,13 @@
 #include "session/view_model_rig.hpp"
 
+#include "engine/click_engine.hpp"
 #include "services/permission_manager.hpp"
 #include "services/settings_manager.hpp"
+#include "session/run_controller.hpp"
 
+#include <gtest/gtest.h>
 #include <thread>
+#include <utility>
 
 namespace clicktrove::testing {
 
@@ -76,6 +80,35 @@ bool ViewModelRig::waitForPermission(AutoClickerViewModel& viewModel, bool expec
 
 int ViewModelRig::settingsWrites() const {
     return defaults.writeCount(SettingsManager::userDefaultsKey);
+}
+
+void ViewModelRig::startEngineRun(AutoClickerViewModel& viewModel) {
+    viewModel.startClicking();
+    advance(2s);
+    ASSERT_TRUE(viewModel.runController().engineRun().has_value()) << "the engine started";
+}
+
+namespace {
+
+// What the engine reports to, for the run it reports of.
+std::pair<std::shared_ptr<ClickEngineDelegate>, ClickRunId> reported(AutoClickerViewModel& viewModel) {
+    auto delegate = viewModel.clickEngine().delegate().lock();
+    const auto run = viewModel.runController().engineRun();
+    EXPECT_TRUE(delegate && run) << "a run whose reports count";
+    return {std::move(delegate), run.value_or(0)};
+}
+
+}  // namespace
+
+void ViewModelRig::report(AutoClickerViewModel& viewModel, std::int64_t totalClicks, std::int64_t cps,
+                          std::int64_t remainingClicks, double elapsedTime) {
+    const auto [delegate, run] = reported(viewModel);
+    if (delegate) delegate->clickEngineDidUpdate(run, totalClicks, cps, remainingClicks, elapsedTime);
+}
+
+void ViewModelRig::reportStopped(AutoClickerViewModel& viewModel, bool completed) {
+    const auto [delegate, run] = reported(viewModel);
+    if (delegate) delegate->clickEngineDidStop(run, completed);
 }
 
 std::vector<platform::MouseEvent> ViewModelRig::presses() const {

@@ -55,6 +55,12 @@ public:
     int settingsWrites() const;
     std::filesystem::path appFolder() const { return home.dataHome() / "Clicktrove"; }
     std::filesystem::path presetsFile() const { return appFolder() / StorageManager::kPresetsFileName; }
+    // Starts a run of the view model's configuration and lets the countdown pass, so that the engine's run is under
+    // way (its first tick still ahead); then reports for that run as the engine makes them, through its delegate.
+    void startEngineRun(AutoClickerViewModel& viewModel);
+    void report(AutoClickerViewModel& viewModel, std::int64_t totalClicks, std::int64_t cps,
+                std::int64_t remainingClicks, double elapsedTime);
+    void reportStopped(AutoClickerViewModel& viewModel, bool completed);
     // Button-down events posted so far.
     std::vector<platform::MouseEvent> presses() const;
 

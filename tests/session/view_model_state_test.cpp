@@ -125,8 +125,9 @@ TEST(ViewModelStartUp, AHistoryWithAbsurdNumbersLoadsAndGrows) {
     const auto vm = rig.make();
     ASSERT_EQ(vm->historyManager().historyRecords(), stored);
 
-    vm->clickEngineDidUpdate(3, 1, 0, 1.5);
-    vm->clickEngineDidStop(false);
+    rig.startEngineRun(*vm);
+    rig.report(*vm, 3, 1, 0, 1.5);
+    rig.reportStopped(*vm, false);
     rig.drain();
     ASSERT_EQ(vm->historyManager().historyRecords().size(), 3u);
     EXPECT_EQ(vm->historyManager().historyRecords()[0].totalClicks, 3);

@@ -63,11 +63,10 @@ DashboardView::DashboardView(DashboardHost host, QWidget* parent)
     row->addWidget(buildRunColumn());
 
     connect(&viewModel_, &AutoClickerViewModel::isConfigModifiedChanged, this, &DashboardView::refreshGlows);
-    connect(&viewModel_, &AutoClickerViewModel::isRunningChanged, this, &DashboardView::refreshGlows);
-    connect(&viewModel_, &AutoClickerViewModel::statusChanged, this, &DashboardView::refreshGlows);
+    connect(&viewModel_, &AutoClickerViewModel::runPhaseChanged, this, &DashboardView::refreshGlows);
     connect(&viewModel_, &AutoClickerViewModel::cpsHistoryChanged, this, &DashboardView::refreshChart);
     // The chart's figure is the Speed tile's: it changes with every report, the plot only once a second.
-    connect(&viewModel_, &AutoClickerViewModel::cpsChanged, this, &DashboardView::refreshChart);
+    connect(&viewModel_, &AutoClickerViewModel::statisticsChanged, this, &DashboardView::refreshChart);
     // The accent colour is read afresh at each publication of the view model, and once now: a Dashboard made
     // again on a tab switch shows the accent before the next publication.
     const auto applyAccent = [this] {
@@ -167,7 +166,7 @@ void DashboardView::refreshGlows() {
     presetHeaderCard_->setAccentGlow(viewModel_.isConfigModified() ? std::optional<AdaptiveColor>(ThemeColors::amber())
                                                                    : std::nullopt);
     runBarCard_->setAccentGlow(
-        viewModel_.isRunning() ? std::optional<AdaptiveColor>(runStatusColor(viewModel_.status())) : std::nullopt);
+        viewModel_.isRunning() ? std::optional<AdaptiveColor>(runStatusColor(viewModel_.runPhase())) : std::nullopt);
 }
 
 void DashboardView::refreshChart() {

@@ -118,9 +118,7 @@ RunBar::RunBar(AutoClickerViewModel& viewModel, QWidget* parent) : QWidget(paren
     }
     column->addLayout(buttons);
 
-    connect(&viewModel_, &AutoClickerViewModel::statusChanged, this, &RunBar::refresh);
-    connect(&viewModel_, &AutoClickerViewModel::isRunningChanged, this, &RunBar::refresh);
-    connect(&viewModel_, &AutoClickerViewModel::isPausedChanged, this, &RunBar::refresh);
+    connect(&viewModel_, &AutoClickerViewModel::runPhaseChanged, this, &RunBar::refresh);
     refresh();
 }
 
@@ -135,7 +133,7 @@ QString RunBar::statusText() const {
 void RunBar::refresh() {
     const bool running = viewModel_.isRunning();
     const bool paused = viewModel_.isPaused();
-    statusColor_ = runStatusColor(viewModel_.status());
+    statusColor_ = runStatusColor(viewModel_.runPhase());
     status_->setText(viewModel_.status());
     status_->setColor(statusColor_);
     static_cast<Disc*>(indicator_)->setColor(statusColor_);

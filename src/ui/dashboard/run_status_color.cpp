@@ -4,10 +4,18 @@
 
 namespace clicktrove {
 
-AdaptiveColor runStatusColor(const QString& status) {
-    if (status == QLatin1String("Running")) return ThemeColors::green();
-    if (status == QLatin1String("Paused")) return ThemeColors::amber();
-    if (status == QLatin1String("Emergency Stop")) return ThemeColors::red();
+AdaptiveColor runStatusColor(RunPhase phase) {
+    switch (phase) {
+        case RunPhase::running:
+            return ThemeColors::green();
+        case RunPhase::paused:
+            return ThemeColors::amber();
+        case RunPhase::emergencyStop:
+            return ThemeColors::red();
+        case RunPhase::stopped:
+        case RunPhase::countingDown:
+            break;
+    }
     return ThemeColors::vaqTextSecondary();
 }
 

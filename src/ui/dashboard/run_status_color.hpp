@@ -1,13 +1,12 @@
 #pragma once
 
+#include "session/run_state.hpp"
 #include "ui/design/adaptive_color.hpp"
-
-#include <QString>
 
 namespace clicktrove {
 
-// The colour of a run status, by exact text: green "Running", amber "Paused", red "Emergency Stop", the
-// secondary text colour for anything else (Stopped, the countdown).
-AdaptiveColor runStatusColor(const QString& status);
+// The colour of a run's status: green running, amber paused, red after the emergency stop, the secondary text
+// colour otherwise (stopped, the countdown).
+AdaptiveColor runStatusColor(RunPhase phase);
 
 }  // namespace clicktrove

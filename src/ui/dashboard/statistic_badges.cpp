@@ -35,12 +35,14 @@ StatisticBadges::StatisticBadges(AutoClickerViewModel& viewModel, QWidget* paren
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 
-    connect(&viewModel_, &AutoClickerViewModel::elapsedTimeChanged, this, &StatisticBadges::refreshElapsed);
-    connect(&viewModel_, &AutoClickerViewModel::totalClicksChanged, this, &StatisticBadges::refreshTotal);
-    connect(&viewModel_, &AutoClickerViewModel::cpsChanged, this, &StatisticBadges::refreshSpeed);
-    connect(&viewModel_, &AutoClickerViewModel::remainingClicksChanged, this, &StatisticBadges::refreshFourth);
+    connect(&viewModel_, &AutoClickerViewModel::statisticsChanged, this, [this] {
+        refreshElapsed();
+        refreshTotal();
+        refreshSpeed();
+        refreshFourth();
+    });
     connect(&viewModel_, &AutoClickerViewModel::configChanged, this, &StatisticBadges::refreshFourth);
-    connect(&viewModel_, &AutoClickerViewModel::statusChanged, this, &StatisticBadges::refreshFourth);
+    connect(&viewModel_, &AutoClickerViewModel::runPhaseChanged, this, &StatisticBadges::refreshFourth);
     refreshElapsed();
     refreshTotal();
     refreshSpeed();

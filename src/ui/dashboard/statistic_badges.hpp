@@ -19,7 +19,7 @@ public:
     const std::array<VaqStatBadge*, 4>& badges() const { return badges_; }
 
 private:
-    // One tile each: a progress report changes four values, and each change refreshes its own tile only.
+    // One tile each: a progress report refreshes all four, a change of the maximum or of the run the fourth.
     void refreshElapsed();
     void refreshTotal();
     void refreshSpeed();

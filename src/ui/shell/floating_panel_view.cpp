@@ -213,9 +213,9 @@ QString FloatingPanelView::durationText(double elapsedTime) {
                              static_cast<long long>(seconds % 60));
 }
 
-QColor FloatingPanelView::statusColor(const QString& status) {
-    if (status == QLatin1String("Running")) return systemGreen();
-    if (status == QLatin1String("Paused")) return systemYellow();
+QColor FloatingPanelView::statusColor(RunPhase phase) {
+    if (phase == RunPhase::running) return systemGreen();
+    if (phase == RunPhase::paused) return systemYellow();
     return systemRed();
 }
 
@@ -224,7 +224,7 @@ QColor FloatingPanelView::statusDotColor() const {
 }
 
 void FloatingPanelView::refresh() {
-    static_cast<StatusDot*>(dot_)->setColor(statusColor(viewModel_.status()));
+    static_cast<StatusDot*>(dot_)->setColor(statusColor(viewModel_.runPhase()));
     status_->setText(viewModel_.status());
     clicks_->setText(QString::number(viewModel_.totalClicks()) + QStringLiteral(" clicks"));
     speed_->setText(QString::number(viewModel_.cps()) + QStringLiteral(" CPS"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/run_state.hpp"
+
 #include <QString>
 #include <QWidget>
 
@@ -28,8 +30,8 @@ public:
     static QString durationText(double elapsedTime);
     // Under the buttons in a Wayland session, where Escape is heard only while an X11 window has the focus.
     static QString waylandStopHint();
-    // Green while "Running", yellow while "Paused", red for every other status.
-    static QColor statusColor(const QString& status);
+    // Green while running, yellow while paused, red in every other phase.
+    static QColor statusColor(RunPhase phase);
 
     QLabel* statusLabel() const { return status_; }
     LiveText* clicksLabel() const { return clicks_; }

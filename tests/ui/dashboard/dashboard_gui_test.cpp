@@ -238,20 +238,22 @@ TEST_F(DashboardTest, StatisticTilesShowTheRunTotals) {
     EXPECT_NE(badges[2]->value(), "0 CPS");
 }
 
-TEST(RunStatusColor, ChosenByExactStatusText) {
+TEST(RunStatusColor, ChosenByThePhaseWhoseStatusItColours) {
     const struct {
+        RunPhase phase;
         const char* status;
         AdaptiveColor color;
     } cases[] = {
-        {"Running", ThemeColors::green()},
-        {"Paused", ThemeColors::amber()},
-        {"Emergency Stop", ThemeColors::red()},
-        {"Stopped", ThemeColors::vaqTextSecondary()},
-        {"Starting in 2s...", ThemeColors::vaqTextSecondary()},
-        {"running", ThemeColors::vaqTextSecondary()},
-        {"Running ", ThemeColors::vaqTextSecondary()},
+        {RunPhase::running, "Running", ThemeColors::green()},
+        {RunPhase::paused, "Paused", ThemeColors::amber()},
+        {RunPhase::emergencyStop, "Emergency Stop", ThemeColors::red()},
+        {RunPhase::stopped, "Stopped", ThemeColors::vaqTextSecondary()},
+        {RunPhase::countingDown, "Starting in 2s...", ThemeColors::vaqTextSecondary()},
     };
-    for (const auto& c : cases) EXPECT_EQ(runStatusColor(c.status), c.color) << c.status;
+    for (const auto& c : cases) {
+        EXPECT_EQ(runStatusText(c.phase, 2), QString::fromLatin1(c.status));
+        EXPECT_EQ(runStatusColor(c.phase), c.color) << c.status;
+    }
 }
 
 TEST_F(DashboardTest, RunBarDrivesTheRunThroughItsStates) {

@@ -24,9 +24,9 @@ using namespace std::chrono_literals;
 namespace clicktrove::testing {
 namespace {
 
-const QColor kGreen = FloatingPanelView::statusColor(QStringLiteral("Running"));
-const QColor kYellow = FloatingPanelView::statusColor(QStringLiteral("Paused"));
-const QColor kRed = FloatingPanelView::statusColor(QStringLiteral("Stopped"));
+const QColor kGreen = FloatingPanelView::statusColor(RunPhase::running);
+const QColor kYellow = FloatingPanelView::statusColor(RunPhase::paused);
+const QColor kRed = FloatingPanelView::statusColor(RunPhase::stopped);
 
 TEST(FloatingPanelTexts, DurationIsMinutesAndSecondsWithoutHours) {
     const std::pair<double, const char*> cases[] = {
@@ -48,12 +48,12 @@ TEST(FloatingPanelTexts, StatusLightIsGreenOnlyWhileRunningAndYellowOnlyWhilePau
     EXPECT_NE(kGreen, kRed);
     EXPECT_NE(kYellow, kRed);
     EXPECT_NE(kGreen, kYellow);
-    const std::pair<const char*, QColor> cases[] = {
-        {"Running", kGreen},      {"Paused", kYellow}, {"Stopped", kRed}, {"Starting in 2s...", kRed},
-        {"Emergency Stop", kRed}, {"running", kRed},   {"", kRed},
+    const std::pair<RunPhase, QColor> cases[] = {
+        {RunPhase::running, kGreen},     {RunPhase::paused, kYellow},        {RunPhase::stopped, kRed},
+        {RunPhase::countingDown, kRed},  {RunPhase::emergencyStop, kRed},
     };
-    for (const auto& [status, color] : cases) {
-        EXPECT_EQ(FloatingPanelView::statusColor(QString::fromLatin1(status)), color) << status;
+    for (const auto& [phase, color] : cases) {
+        EXPECT_EQ(FloatingPanelView::statusColor(phase), color) << runStatusText(phase, 2).toStdString();
     }
 }
 

@@ -65,8 +65,7 @@ public:
     bool beginTick(Deadline firedAt);
     // Arms the tick after the one due at due that fired at firedAt, its interval drawn from random; dragEnded: the
     // tick was a drag's, which ended then. Nothing while paused: the resume arms it.
-    void armNextTick(Deadline due, Deadline firedAt, std::optional<Deadline> dragEnded,
-                     platform::RandomSource& random);
+    void armNextTick(Deadline due, Deadline firedAt, std::optional<Deadline> dragEnded, platform::RandomSource& random);
     // The elapsed time stands still, the tick under way posts nothing more, and what was left of the wait is kept.
     void pause();
     // The first tick after it comes after what was left of the wait at the pause, and never sooner than a new run's

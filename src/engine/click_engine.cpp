@@ -229,7 +229,8 @@ std::optional<ClickEngine::Tick> ClickEngine::beginTick(Deadline firedAt) {
 bool ClickEngine::stopsBeforeClicking(const Tick& tick) {
     const auto& config = *tick.config;
     if (config.edgeStopEnabled &&
-        corners_.cursorNear(input_, tick.cursorRead ? tick.cursor : input_.recentCursorPosition(kCornerReadingMaxAge))) {
+        corners_.cursorNear(input_,
+                            tick.cursorRead ? tick.cursor : input_.recentCursorPosition(kCornerReadingMaxAge))) {
         stopRun(tick.run, false);
         return true;
     }

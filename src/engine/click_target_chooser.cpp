@@ -23,8 +23,7 @@ ClickTargetChooser::ClickTargetChooser(std::shared_ptr<const ClickConfig> config
 
 bool ClickTargetChooser::needsCursor() const {
     // A drag has its own end points.
-    return config_->positionMode == ClickPositionMode::current && !config_->isDragEnabled &&
-           hasRadiusJitter(*config_);
+    return config_->positionMode == ClickPositionMode::current && !config_->isDragEnabled && hasRadiusJitter(*config_);
 }
 
 std::optional<ScreenPoint> ClickTargetChooser::next(std::optional<GlobalPoint> cursor) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/active_run.hpp"
 #include "engine/click_config.hpp"
 #include "engine/click_engine_delegate.hpp"
 #include "engine/click_type.hpp"
 #include "engine/progress_pacer.hpp"
 #include "engine/run_report_delivery.hpp"
 #include "engine/run_tally.hpp"
+#include "engine/screen_corners.hpp"
 #include "engine/screen_point.hpp"
 #include "platform/clock.hpp"
 #include "platform/main_queue.hpp"
@@ -99,30 +101,27 @@ private:
     using RunId = ClickRunId;
     using Deadline = platform::OneShotTimer::Deadline;
 
-    // What a stop took from the run's state, to finish outside the lock.
-    struct EndedRun {
-        RunId run = 0;
-        std::optional<ClickType> heldType;
-        std::optional<ScreenPoint> heldPoint;
-        std::unique_ptr<platform::OneShotTimer> timer;
-        std::shared_ptr<RunTally> tally;
-    };
-    // What a tick took from the run's state at its first look.
+    // What a tick took from its run at its first look: what it uses outside the lock is its own run's, for a stop,
+    // and a start after it, may come while it posts.
     struct Tick {
         std::shared_ptr<const ClickConfig> config;
-        std::shared_ptr<const std::function<void()>> beforeClick;
-        // The tick's run's own: a stop, and a start after it, may come while the tick posts.
         std::shared_ptr<RunTally> tally;
+        std::shared_ptr<ClickTargetChooser> targets;
+        std::shared_ptr<const std::function<void()>> beforeClick;
         RunId run = 0;
         std::int64_t totalBefore = 0;
         // Requested by a stop or a pause since the tick began: it posts nothing more.
         std::stop_token abort;
-        Deadline deadline{};
+        Deadline due{};
         Deadline firedAt{};
-        std::uint64_t resumes = 0;
-        // Where the pointer is, read for this tick when it needs to know.
+        // Where the pointer is, read for this tick when its target needs to know.
         bool cursorRead = false;
         std::optional<platform::GlobalPoint> cursor;
+    };
+    // What the program hooks into the engine; read and set under the state lock.
+    struct Listeners {
+        std::weak_ptr<ClickEngineDelegate> delegate;
+        std::shared_ptr<const std::function<void()>> beforeClick;
     };
 
     void tick();
@@ -135,21 +134,9 @@ private:
     void finishTick(const Tick& tick);
     // Ends the run; with a run id only when that run is still the current one.
     void stopRun(std::optional<RunId> run, bool completed);
-    std::optional<EndedRun> endRunLocked(std::optional<RunId> run);
-    void finishStop(EndedRun ended, bool completed);
-    // Arms the timer one interval (with jitter) after base, and not before notBefore. The lock must be held.
-    void armNextTickLocked(const ClickConfig& config, Deadline base, std::optional<Deadline> notBefore = {});
-    // Arms the timer for the scheduled start, or atLeast from now when that is later, but no further ahead than
-    // the next look at the wall clock. The lock must be held.
-    void armTowardsScheduledStartLocked(Date wallNow, std::chrono::nanoseconds atLeast);
-
-    // The point this tick clicks at; none: wherever the pointer is. cursor: this tick's reading, when the
-    // target needs one.
-    std::optional<ScreenPoint> nextClickPoint(const ClickConfig& config, RunId run,
-                                              std::optional<platform::GlobalPoint> cursor);
-    // Where radius jitter centres at the cursor: the user's position, which the jittered clicks themselves
-    // must not drag along.
-    std::optional<platform::GlobalPoint> jitterAnchor(RunId run, std::optional<platform::GlobalPoint> cursor);
+    // Takes the run out, ended, in one step; with a run id only when that run is still the current one.
+    std::optional<ActiveRun> takeRun(std::optional<RunId> run);
+    void finishStop(ActiveRun ended, bool completed);
     // Posts one tick's events unless the run has ended or been paused since the tick began, and counts them
     // into its run's tally before the gate opens. False when nothing was posted.
     bool postClick(const Tick& tick, std::optional<ScreenPoint> point);
@@ -158,14 +145,11 @@ private:
     // Whether the tick may post. The lock must be held.
     bool mayPostLocked(const Tick& tick) const;
     void countPosted(const Tick& tick, std::int64_t clicks, bool lasting);
-    // point none: wherever the pointer is.
-    void postHoldEvent(ClickType type, bool down, std::optional<ScreenPoint> point);
+    void release(const std::optional<HeldButton>& held);
     // Blocks the queue for about the drag's duration; a stop or a pause cuts it short within one step. False
     // when the run ended or was paused before the button went down.
     bool performDrag(const Tick& tick);
     void releaseDrag(const Tick& tick, platform::GlobalPoint at);
-    void releaseAllButtons();
-    bool isCursorInScreenCorner(std::optional<platform::GlobalPoint> cursor);
 
     platform::MouseInput& input_;
     platform::MainQueue& mainQueue_;
@@ -176,52 +160,27 @@ private:
     // Reports posted to the main queue hold this weakly and do nothing once the engine is gone.
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 
-    // Held by a tick from its last look at the run's state to the end of its posting and its count, and taken
-    // by every stop once it has ended the run and every pause once it has paused it: a stop or a pause thus
-    // waits for a click already on its way (a few microseconds), no click can follow its releases, and a stop
-    // finds every click that went out counted. Taken before stateLock_, never while holding it; and so no stop
-    // or pause may be made from inside a posting on the thread that posts.
+    // Two locks, because a posting may wait on the display server: the state lock is never held while posting, so
+    // that the run's state stays readable then (isRunning(), the reports' delegate, a hook inside the posting),
+    // and the gate only orders postings against the controls' releases. The gate is held by a tick from its last
+    // look at the run's state to the end of its posting and its count, and taken by every stop once it has ended
+    // the run and every pause once it has paused it: a stop or a pause thus waits for a click already on its way
+    // (a few microseconds), no click can follow its releases, and a stop finds every click that went out counted.
+    // Taken before stateLock_, never while holding it; and so no stop or pause may be made from inside a posting
+    // on the thread that posts.
     std::mutex postGate_;
     mutable std::mutex stateLock_;
-    std::unique_ptr<platform::OneShotTimer> timer_;
-    // Shared with the ticks of the run so that a tick copies a pointer, not the coordinate list.
-    std::shared_ptr<const ClickConfig> config_;
-    RunId runId_ = 0;
-    bool isRunningInternal_ = false;
-    bool isPausedInternal_ = false;
-    // The current run's; a tick and a stop keep theirs while a newer run starts.
-    std::shared_ptr<RunTally> tally_;
-    std::int64_t currentCoordIndex_ = 0;
-    std::optional<ClickType> lastHeldType_;
-    // None with a held type: held wherever the pointer was, and released there.
-    std::optional<ScreenPoint> lastHeldPoint_;
-    // The deadline the timer is armed for, the grid the next one is laid on.
-    Deadline deadline_{};
-    // The deadline whose tick got past its first look at the run's state: while it equals deadline_ and nothing
-    // is pending, that tick is under way.
-    Deadline servedDeadline_{};
-    // What was left of the wait for the next tick when the run was paused: during a drag's tick, which the
-    // pause ends, an interval, as after any drag.
-    std::chrono::nanoseconds leftAtPause_{0};
-    // Counts resumes: a tick during which one came leaves the deadline it laid in place.
-    std::uint64_t resumes_ = 0;
-    // No tick has clicked yet and the scheduled start lies ahead on the wall clock.
-    bool awaitingScheduledStart_ = false;
-    // Requested by every stop and pause: a tick under way posts nothing more, and a drag under way ends, woken
-    // from its sleep between steps. A pause gives the ticks after it a fresh one.
-    std::stop_source tickAbort_;
-    std::weak_ptr<ClickEngineDelegate> delegate_;
-    std::shared_ptr<const std::function<void()>> beforeClick_;
+    // The active run, paused included; none between runs.
+    std::optional<ActiveRun> run_;
+    RunId lastRun_ = 0;
+    Listeners listeners_;
 
     ProgressPacer pacer_{mainQueue_, queue_, clock_, kReportPace,
                          [this](const ClickProgress& p) { reports_.deliverProgress(p, delegate().lock().get()); }};
     // A tick that reported after the stop had taken the totals may have left them waiting for the pace.
     RunReportDelivery reports_{[this](RunId run) { pacer_.finishRun(run); }};
-
     // Used by ticks only, which never run concurrently.
-    std::vector<platform::ScreenRect> screens_;
-    std::optional<platform::GlobalPoint> anchor_;
-    RunId anchorRun_ = 0;
+    ScreenCorners corners_;
 };
 
 }  // namespace clicktrove

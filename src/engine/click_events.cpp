@@ -57,4 +57,18 @@ ClickEvents ClickEvents::of(ClickType type, std::optional<platform::GlobalPoint>
     return out;
 }
 
+ClickEvents ClickEvents::release(ClickType type, std::optional<platform::GlobalPoint> target) {
+    ClickEvents out;
+    if (const auto b = heldButton(type)) out.add(target ? MouseEvent::up(*b, *target) : MouseEvent::upAtPointer(*b));
+    return out;
+}
+
+ClickEvents ClickEvents::releaseAll() {
+    ClickEvents out;
+    for (const auto b : {MouseButton::left, MouseButton::right, MouseButton::middle}) {
+        out.add(MouseEvent::upAtPointer(b));
+    }
+    return out;
+}
+
 }  // namespace clicktrove

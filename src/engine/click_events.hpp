@@ -15,7 +15,7 @@ namespace clicktrove {
 //
 //   left, right, middle   button down, button up
 //   double click          left down and up with click state 1, then left down and up with click state 2
-//   holds                 the button down (its release is the holder's business)
+//   holds                 the button down; release() gives its button up
 //   scrolls               a move to the target, then kScrollLines wheel lines (up positive)
 //
 // Without a target the events happen where the pointer is: button events at the pointer, a scroll with no move
@@ -25,6 +25,11 @@ public:
     static constexpr int kScrollLines = 5;
 
     static ClickEvents of(ClickType type, std::optional<platform::GlobalPoint> target);
+    // The release of the button a hold type keeps down, at target (none: where the pointer is); nothing for
+    // every other type.
+    static ClickEvents release(ClickType type, std::optional<platform::GlobalPoint> target);
+    // Every button up where the pointer is, with no reading first: the emergency stop costs no round trip.
+    static ClickEvents releaseAll();
     // The button a hold type keeps down; none for every other type.
     static std::optional<platform::MouseButton> heldButton(ClickType type);
 

@@ -417,9 +417,11 @@ std::optional<GlobalPoint> X11MouseInput::recentCursorPosition(std::chrono::nano
         if (prefetch_) {
             xcb_query_pointer_reply_t* reply = nullptr;
             xcb_generic_error_t* error = nullptr;
-            if (xcb_poll_for_reply(xcb_, *prefetch_, reinterpret_cast<void**>(&reply), &error) && reply) {
-                pointer_ = PointerReading{reply->root_x, reply->root_y, reply->same_screen != 0, *prefetch_,
-                                          prefetchSentAt_};
+            if (xcb_poll_for_reply(xcb_, *prefetch_, reinterpret_cast<void**>(&reply), &error)) {
+                if (reply) {
+                    pointer_ = PointerReading{reply->root_x, reply->root_y, reply->same_screen != 0, *prefetch_,
+                                              prefetchSentAt_};
+                }
                 prefetch_.reset();
             }
             std::free(reply);

@@ -7,6 +7,7 @@
 #include "platform/fake/manual_work_queue.hpp"
 #include "platform/x11/x11_mouse_input.hpp"
 #include "support/x11_event_window.hpp"
+#include "support/xvfb_server.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,8 @@ void PrintTo(const Corner& c, std::ostream* os) {
     *os << c.name;
 }
 
-class CornerStopAfterAMove : public ::testing::TestWithParam<Corner> {};
+// A server of its own: the pointer ends in a corner, where it would stop the next test's run at once.
+class CornerStopAfterAMove : public clicktrove::testing::XvfbTest, public ::testing::WithParamInterface<Corner> {};
 
 // Ticks are stepped by hand, so that the move falls exactly between two of them.
 TEST_P(CornerStopAfterAMove, TheTickAfterTheMoveStopsBeforeClicking) {

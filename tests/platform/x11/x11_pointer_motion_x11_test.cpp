@@ -2,6 +2,7 @@
 // a move made by any client, between the tick's posting and its reading, is in the next reading.
 #include "platform/x11/x11_mouse_input.hpp"
 #include "support/x11_event_window.hpp"
+#include "support/xvfb_server.hpp"
 
 #include <gtest/gtest.h>
 #include <array>
@@ -41,7 +42,10 @@ std::optional<GlobalPoint> tickThenRead(X11MouseInput& input, std::chrono::nanos
     return input.recentCursorPosition(maxAge);
 }
 
-TEST(X11PointerMotion, AMoveBetweenTicksIsInTheNextTicksReading) {
+// A server of its own: the moves leave the pointer where another test would not expect it.
+using X11PointerMotion = clicktrove::testing::XvfbTest;
+
+TEST_F(X11PointerMotion, AMoveBetweenTicksIsInTheNextTicksReading) {
     X11EventWindow window(0, 0, 800, 600);
     ASSERT_TRUE(window.isOpen());
     X11MouseInput input;
@@ -62,7 +66,7 @@ TEST(X11PointerMotion, AMoveBetweenTicksIsInTheNextTicksReading) {
 
 // The program's own move (a click at a fixed point) is where the next reading finds the pointer, and so is a
 // move by another client right after it.
-TEST(X11PointerMotion, OwnMovesAndOthersAfterThemAreBothSeen) {
+TEST_F(X11PointerMotion, OwnMovesAndOthersAfterThemAreBothSeen) {
     X11EventWindow window(0, 0, 800, 600);
     ASSERT_TRUE(window.isOpen());
     X11MouseInput input;

@@ -3,8 +3,10 @@
 // with the global shortcut Ctrl+Shift+S after the 2 s countdown, with the presses counted by a full-screen
 // window of the bench's own X connection, the application's CPU (all threads) and memory during the run, the
 // Escape stop (presses that still reached the server after the key, and when the last button release came),
-// the CPU right after the run and the idle CPU with the window open once it has settled, and xdotool's repeated
-// click at the same interval on the same server for a side-by-side ratio. During each run it also pauses and
+// the CPU right after the run and the idle CPU with the window open once it has settled, and two peers at the same
+// interval on the same server for side-by-side ratios: the floor (floor_click: an absolute-deadline sleep at
+// real-time priority and an XTest press and release with one flush a tick, what posting alone costs here) and
+// xdotool's repeated click. During each run it also pauses and
 // resumes with Ctrl+Shift+P and Ctrl+Shift+R and times the first press after the R; at the end it quits the
 // program with SIGTERM while a hold run, then a drag, holds the left button, and reads the server's buttons after.
 //
@@ -12,7 +14,7 @@
 //                  [--idle-seconds S] [--resume-trials N] [--no-quit-checks] [--no-peer] [--load N] [--no-priority]
 //
 // --load N measures each interval twice: quiet, then with N busy threads at normal priority beside the program and
-// xdotool (a game's stand-in). --no-priority starts the program with no way to raise its threads (CAP_SYS_NICE
+// the peers (a game's stand-in). --no-priority starts the program with no way to raise its threads (CAP_SYS_NICE
 // dropped, RLIMIT_RTPRIO and RLIMIT_NICE 0, no system bus), as a desktop user without RealtimeKit. Each row says
 // how the program's engine and key-watcher threads ran and what the program said about it. The measuring
 // apparatus (Xvfb and the counting thread) runs at real-time priority where the bench may set it, so that under

@@ -18,7 +18,7 @@ void WakeLatency::record(std::chrono::nanoseconds late) {
 }
 
 std::chrono::nanoseconds WakeLatency::marginFor(std::chrono::nanoseconds wait) const {
-    return std::max(std::chrono::nanoseconds(0), margin_ - wait / kToleratedShare);
+    return std::max(std::chrono::nanoseconds(0), margin_ - std::max(wait / kToleratedShare, kToleratedLateness));
 }
 
 }  // namespace clicktrove::platform

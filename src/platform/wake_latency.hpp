@@ -16,11 +16,16 @@ public:
     // The 60th of 64 recent samples, about the 94th percentile.
     static constexpr std::size_t kRank = 60;
     static constexpr std::chrono::nanoseconds kCap = std::chrono::microseconds(250);
-    // The lateness a wake-up may keep without any waiting on the CPU: a twentieth of the wait. On a fixed grid
-    // a late tick delays only its own click, and 50 us at 1 ms (half a millisecond at 10 ms) is far inside the
-    // jitter anyone can see; spinning it out on every tick cost more than the rest of the thread's work. At
-    // real-time priority the learned lateness mostly stays below it, and the thread does not spin at all.
+    // The lateness a wake-up may keep without any waiting on the CPU: a twentieth of the wait, and never less
+    // than kToleratedLateness. On a fixed grid a late tick delays only its own click, and 100 us at 1 ms (half a
+    // millisecond at 10 ms) is far inside the jitter anyone can see; spinning it out on every tick cost more than
+    // the rest of the thread's work. A plain absolute sleep at the same priority, which never spins, wakes as
+    // late as this thread would, so its gaps' 99th percentile is what the clicks can have without spinning:
+    // profiled at 1 ms with a twentieth alone (50 us), the spin before each deadline was a third of the thread's
+    // time and left that percentile where it was. At real-time priority the learned lateness stays below the
+    // floor of 100 us, and the thread does not spin at all; it spins only where the kernel wakes it later still.
     static constexpr int kToleratedShare = 20;
+    static constexpr std::chrono::nanoseconds kToleratedLateness = std::chrono::microseconds(100);
 
     void record(std::chrono::nanoseconds late);
     // The margin to wake early by: 0 until the first sample.

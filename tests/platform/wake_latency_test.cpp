@@ -47,30 +47,36 @@ TEST(WakeLatency, AHeavyLoadCostsNoMoreThanTheCapAndPassesWithIt) {
     EXPECT_EQ(latency.margin(), 0us);
 }
 
-// Only lateness beyond what the wait tolerates (a twentieth of it) is waited out on the CPU: at 1 ms a heavy
-// load's margin mostly counts and a light one's not at all, from 5 ms on nothing does.
+// Only lateness beyond what the wait tolerates (a twentieth of it, at least 100 us) is waited out on the CPU:
+// at 1 ms a heavy load's margin mostly counts, a light one's and the lateness a real-time thread sees (tens of
+// microseconds) not at all, and from 5 ms on nothing does.
 TEST(WakeLatency, OnlyLatenessBeyondWhatTheWaitToleratesIsSpentOnTheCpu) {
     WakeLatency heavy;
     record(heavy, 64, 5ms);
     WakeLatency light;
     record(light, 64, 30us);
+    WakeLatency middling;
+    record(middling, 64, 130us);
     const struct {
         std::chrono::nanoseconds wait;
         std::chrono::nanoseconds heavyMargin;
         std::chrono::nanoseconds lightMargin;
+        std::chrono::nanoseconds middlingMargin;
     } cases[] = {
-        {0ns, WakeLatency::kCap, 30us},
-        {400us, WakeLatency::kCap - 20us, 10us},
-        {1ms, WakeLatency::kCap - 50us, 0us},
-        {2ms, WakeLatency::kCap - 100us, 0us},
-        {5ms, 0us, 0us},
-        {100ms, 0us, 0us},
-        {1h, 0us, 0us},
+        {0ns, WakeLatency::kCap - 100us, 0us, 30us},
+        {400us, WakeLatency::kCap - 100us, 0us, 30us},
+        {1ms, WakeLatency::kCap - 100us, 0us, 30us},
+        {2ms, WakeLatency::kCap - 100us, 0us, 30us},
+        {3ms, WakeLatency::kCap - 150us, 0us, 0us},
+        {5ms, 0us, 0us, 0us},
+        {100ms, 0us, 0us, 0us},
+        {1h, 0us, 0us, 0us},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wait.count());
         EXPECT_EQ(heavy.marginFor(c.wait), c.heavyMargin);
         EXPECT_EQ(light.marginFor(c.wait), c.lightMargin);
+        EXPECT_EQ(middling.marginFor(c.wait), c.middlingMargin);
     }
 }
 

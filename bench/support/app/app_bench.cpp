@@ -2,6 +2,7 @@
 
 #include "support/app/remembered_config.hpp"
 #include "support/busy_load.hpp"
+#include "support/floor_run.hpp"
 #include "support/launched_program.hpp"
 #include "support/proc_sampler.hpp"
 #include "support/thread_scheduling.hpp"
@@ -113,7 +114,7 @@ std::optional<IntervalFigures> AppBench::measureInterval(double intervalMs, int 
     if (load > 0) {
         f.peakRssKb = sampleProcess(app.pid()).peakRssKb;
         app.stop();
-        if (options_.peer) runXdotool(intervalMs, f);
+        if (options_.peer) runPeers(intervalMs, f);
         return f;
     }
 
@@ -136,7 +137,7 @@ std::optional<IntervalFigures> AppBench::measureInterval(double intervalMs, int 
     f.peakRssKb = idleEnd.peakRssKb;
     app.stop();
 
-    if (options_.peer) runXdotool(intervalMs, f);
+    if (options_.peer) runPeers(intervalMs, f);
     return f;
 }
 
@@ -234,11 +235,16 @@ std::optional<Clock::time_point> AppBench::waitForFirstPress(Clock::time_point d
     return std::nullopt;
 }
 
-void AppBench::runXdotool(double intervalMs, IntervalFigures& f) {
+void AppBench::runPeers(double intervalMs, IntervalFigures& f) {
     counter_.raise();
-    const auto run = bench::runXdotool(counter_, intervalMs, options_.runSeconds);
-    f.xdotool = run.presses;
-    f.xdotoolCpu = run.cpuShare;
+    const auto floor = runFloor(counter_, display_, intervalMs, options_.runSeconds,
+                                (session_.root() / "floor.log").string());
+    f.floor = floor.presses;
+    f.floorCpu = floor.cpuShare;
+    f.floorScheduling = floor.scheduling;
+    const auto xdotool = bench::runXdotool(counter_, intervalMs, options_.runSeconds);
+    f.xdotool = xdotool.presses;
+    f.xdotoolCpu = xdotool.cpuShare;
     counter_.lower();
 }
 

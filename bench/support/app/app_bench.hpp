@@ -28,7 +28,7 @@ public:
 
     // Exec to the main window mapped and to its first frame, one fresh launch at a time.
     std::vector<LaunchTimes> measureStartUp(double intervalMs);
-    // A run at this interval (and xdotool's beside it), with `load` busy threads running meanwhile; nothing when
+    // A run at this interval (and the floor's and xdotool's beside it), with `load` busy threads running meanwhile; nothing when
     // the application did not start or click. A loaded run skips the minutes after it (post-run and idle CPU),
     // which the quiet one measures.
     std::optional<IntervalFigures> measureInterval(double intervalMs, int load = 0);
@@ -43,7 +43,8 @@ private:
     std::vector<double> measureResumes(double intervalMs);
     std::optional<LaunchTimes> launch(LaunchedProgram& app);
     std::optional<Clock::time_point> waitForFirstPress(Clock::time_point deadline);
-    void runXdotool(double intervalMs, IntervalFigures& figures);
+    // The peers at the same interval on the same server: the floor, then xdotool.
+    void runPeers(double intervalMs, IntervalFigures& figures);
     void printLogTail() const;
     // The program's own line about its threads' priority, from its output.
     std::string prioritySaid() const;

@@ -37,7 +37,7 @@ struct LaunchTimes {
     double firstFrameCpuMs = 0;
 };
 
-// One run at one interval, and xdotool's at the same interval.
+// One run at one interval, and the floor's and xdotool's at the same interval.
 struct IntervalFigures {
     double intervalMs = 0;
     // Busy threads beside the program and xdotool during the run.
@@ -45,10 +45,12 @@ struct IntervalFigures {
     // What the program said about its threads' priority, and how its engine and key-watcher threads ran.
     std::string prioritySaid;
     std::string engineScheduling, keysScheduling;
-    PressStats app, xdotool;
+    PressStats app, floor, xdotool;
     // Shares of one core: the application during the run, in the seconds right after it (the chart still falling
-    // back), idle with its window open once the chart lies flat, and xdotool.
-    double appCpu = 0, afterRunCpu = 0, idleCpu = 0, xdotoolCpu = 0;
+    // back), idle with its window open once the chart lies flat, the floor over its ticks, and xdotool.
+    double appCpu = 0, afterRunCpu = 0, idleCpu = 0, floorCpu = 0, xdotoolCpu = 0;
+    // How the floor's thread ran.
+    std::string floorScheduling;
     // The same by thread name, during the run and idle.
     std::map<std::string, double> threadCpu, idleThreadCpu;
     long rssAfterStartKb = 0, rssEndKb = 0, peakRssKb = 0;

@@ -54,9 +54,9 @@ void printStartUp(const std::vector<LaunchTimes>& launches) {
 }
 
 void printIntervalTable(const std::vector<IntervalFigures>& rows, bool peer) {
-    std::printf("\n%9s %5s %10s %10s %10s %8s %8s %8s %8s %8s %7s %7s %7s %s\n", "interval", "load", "configured",
-                "app", "xdotool", "app/xdo", "app CPU", "xdo CPU", "post-run", "idle CPU", "RSS st", "RSS run", "VmHWM",
-                "escape");
+    std::printf("\n%9s %5s %10s %10s %10s %10s %8s %8s %8s %8s %8s %8s %8s %7s %7s %7s %s\n", "interval", "load",
+                "configured", "app", "floor", "xdotool", "app/xdo", "app CPU", "floorCPU", "xdo CPU", "CPU/flr",
+                "post-run", "idle CPU", "RSS st", "RSS run", "VmHWM", "escape");
     for (const auto& r : rows) {
         char escape[96];
         if (!r.escape.keySeen) {
@@ -66,6 +66,7 @@ void printIntervalTable(const std::vector<IntervalFigures>& rows, bool peer) {
                           r.stoppedByEscape ? "stopped" : "NOT stopped", r.escape.presses, r.escape.lastReleaseMs);
         }
         const double ratio = peer && r.xdotool.rate > 0 ? r.app.rate / r.xdotool.rate : 0;
+        const double cpuToFloor = peer && r.floorCpu > 0 ? r.appCpu / r.floorCpu : 0;
         // A loaded run measures no minutes after it.
         auto quietOnly = [&](double share) {
             char text[16];
@@ -73,19 +74,32 @@ void printIntervalTable(const std::vector<IntervalFigures>& rows, bool peer) {
             std::snprintf(text, sizeof text, "%7.3f%%", share * 100);
             return std::string(text);
         };
-        std::printf("%6.1f ms %5d %8.1f/s %8.1f/s %8.1f/s %7.3fx %7.2f%% %7.2f%% %s %s %5.1fMB %5.1fMB %5.1fMB %s\n",
-                    r.intervalMs, r.load, 1000.0 / r.intervalMs, r.app.rate, r.xdotool.rate, ratio, r.appCpu * 100,
-                    r.xdotoolCpu * 100, quietOnly(r.afterRunCpu).c_str(), quietOnly(r.idleCpu).c_str(),
-                    r.rssAfterStartKb / 1024.0, r.rssEndKb / 1024.0, r.peakRssKb / 1024.0, escape);
+        std::printf(
+            "%6.1f ms %5d %8.1f/s %8.1f/s %8.1f/s %8.1f/s %7.3fx %7.2f%% %7.2f%% %7.2f%% %7.2fx %s %s %5.1fMB %5.1fMB "
+            "%5.1fMB %s\n",
+            r.intervalMs, r.load, 1000.0 / r.intervalMs, r.app.rate, r.floor.rate, r.xdotool.rate, ratio,
+            r.appCpu * 100, r.floorCpu * 100, r.xdotoolCpu * 100, cpuToFloor, quietOnly(r.afterRunCpu).c_str(),
+            quietOnly(r.idleCpu).c_str(), r.rssAfterStartKb / 1024.0, r.rssEndKb / 1024.0, r.peakRssKb / 1024.0,
+            escape);
     }
     std::printf("\n");
     for (const auto& r : rows) {
         std::printf("%6.1f ms, load %d: app gaps mean %.3f p50 %.3f p99 %.3f max %.3f ms", r.intervalMs, r.load,
                     r.app.meanMs, r.app.p50Ms, r.app.p99Ms, r.app.maxMs);
         if (peer) {
-            std::printf("; xdotool mean %.3f p99 %.3f max %.3f ms", r.xdotool.meanMs, r.xdotool.p99Ms, r.xdotool.maxMs);
+            std::printf("; floor (%s) mean %.3f p99 %.3f max %.3f ms; xdotool mean %.3f p99 %.3f max %.3f ms",
+                        r.floorScheduling.empty() ? "did not run" : r.floorScheduling.c_str(), r.floor.meanMs,
+                        r.floor.p99Ms, r.floor.maxMs, r.xdotool.meanMs, r.xdotool.p99Ms, r.xdotool.maxMs);
         }
         std::printf("\n");
+        if (peer) {
+            std::printf("           app against the floor: CPU %.2fx, p99 %+.3f ms, rate %.3fx; against xdotool: CPU "
+                        "%.2fx, p99 %+.3f ms, rate %.3fx\n",
+                        r.floorCpu > 0 ? r.appCpu / r.floorCpu : 0, r.app.p99Ms - r.floor.p99Ms,
+                        r.floor.rate > 0 ? r.app.rate / r.floor.rate : 0,
+                        r.xdotoolCpu > 0 ? r.appCpu / r.xdotoolCpu : 0, r.app.p99Ms - r.xdotool.p99Ms,
+                        r.xdotool.rate > 0 ? r.app.rate / r.xdotool.rate : 0);
+        }
         std::printf("           priority: engine %s, key watcher %s; the program said: %s\n",
                     r.engineScheduling.empty() ? "(no thread)" : r.engineScheduling.c_str(),
                     r.keysScheduling.empty() ? "(no thread)" : r.keysScheduling.c_str(), r.prioritySaid.c_str());

@@ -2,6 +2,7 @@
 
 #include "session/auto_clicker_view_model.hpp"
 #include "ui/dashboard/dashboard_texts.hpp"
+#include "ui/design/on_screen_watch.hpp"
 #include "ui/design/theme_colors.hpp"
 #include "ui/design/vaq_stat_badge.hpp"
 
@@ -35,12 +36,34 @@ StatisticBadges::StatisticBadges(AutoClickerViewModel& viewModel, QWidget* paren
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 
-    connect(&viewModel_, &AutoClickerViewModel::elapsedTimeChanged, this, &StatisticBadges::refreshElapsed);
-    connect(&viewModel_, &AutoClickerViewModel::totalClicksChanged, this, &StatisticBadges::refreshTotal);
-    connect(&viewModel_, &AutoClickerViewModel::cpsChanged, this, &StatisticBadges::refreshSpeed);
-    connect(&viewModel_, &AutoClickerViewModel::remainingClicksChanged, this, &StatisticBadges::refreshFourth);
-    connect(&viewModel_, &AutoClickerViewModel::configChanged, this, &StatisticBadges::refreshFourth);
-    connect(&viewModel_, &AutoClickerViewModel::statusChanged, this, &StatisticBadges::refreshFourth);
+    onScreen_ = new OnScreenWatch(this);
+    connect(onScreen_, &OnScreenWatch::onScreenChanged, this, [this](bool onScreen) {
+        if (onScreen && stale_) refreshAll();
+    });
+    connect(&viewModel_, &AutoClickerViewModel::elapsedTimeChanged, this,
+            [this] { whenOnScreen([this] { refreshElapsed(); }); });
+    connect(&viewModel_, &AutoClickerViewModel::totalClicksChanged, this,
+            [this] { whenOnScreen([this] { refreshTotal(); }); });
+    connect(&viewModel_, &AutoClickerViewModel::cpsChanged, this, [this] { whenOnScreen([this] { refreshSpeed(); }); });
+    for (const auto signal : {&AutoClickerViewModel::remainingClicksChanged, &AutoClickerViewModel::configChanged,
+                              &AutoClickerViewModel::statusChanged}) {
+        connect(&viewModel_, signal, this, [this] { whenOnScreen([this] { refreshFourth(); }); });
+    }
+    refreshAll();
+}
+
+template <class Refresh>
+void StatisticBadges::whenOnScreen(Refresh refresh) {
+    // Not yet shown counts as off screen too: the first show brings the figures up to date before it paints.
+    if (!onScreen_->isOnScreen()) {
+        stale_ = true;
+        return;
+    }
+    refresh();
+}
+
+void StatisticBadges::refreshAll() {
+    stale_ = false;
     refreshElapsed();
     refreshTotal();
     refreshSpeed();

@@ -15,6 +15,7 @@
 #include "ui/dashboard/target_location_card.hpp"
 #include "ui/design/design_control_style.hpp"
 #include "ui/design/glass_card.hpp"
+#include "ui/design/on_screen_watch.hpp"
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
 #include "ui/design/vaq_ghost_button.hpp"
@@ -148,6 +149,10 @@ QWidget* DashboardView::buildRunColumn() {
     chartCard_ = new GlassCard(std::nullopt, 16, content);
     chartCard_->setMinimumHeight(180);
     column->addWidget(chartCard_);
+    chartOnScreen_ = new OnScreenWatch(chartCard_);
+    connect(chartOnScreen_, &OnScreenWatch::onScreenChanged, this, [this](bool onScreen) {
+        if (onScreen && chartStale_) refreshChart();
+    });
     refreshChart();
 
     floatingButton_ = new VaqGhostButton(
@@ -170,6 +175,12 @@ void DashboardView::refreshGlows() {
 }
 
 void DashboardView::refreshChart() {
+    // Off screen the chart lets the reports pass; it is drawn from the view model's samples when it is back.
+    if (chart_ && !chartOnScreen_->isOnScreen()) {
+        chartStale_ = true;
+        return;
+    }
+    chartStale_ = false;
     const QColor accent = accentOf(viewModel_);
     if (chart_ && host_.updateLiveChart) {
         host_.updateLiveChart(chart_, viewModel_.cpsHistory(), viewModel_.cps(), accent);

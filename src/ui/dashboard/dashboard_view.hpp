@@ -13,6 +13,7 @@ class AutoClickerViewModel;
 class ClickIntervalCard;
 class DragDropCard;
 class GlassCard;
+class OnScreenWatch;
 class PresetHeaderCard;
 class RunBar;
 class ScheduleCard;
@@ -72,6 +73,8 @@ private:
     StatisticBadges* statistics_ = nullptr;
     GlassCard* chartCard_ = nullptr;
     QWidget* chart_ = nullptr;
+    OnScreenWatch* chartOnScreen_ = nullptr;
+    bool chartStale_ = false;
     VaqGhostButton* floatingButton_ = nullptr;
     QWidget* cardContent_ = nullptr;
     QWidget* cardScroll_ = nullptr;

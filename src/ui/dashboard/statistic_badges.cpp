@@ -2,6 +2,7 @@
 
 #include "session/auto_clicker_view_model.hpp"
 #include "ui/dashboard/dashboard_texts.hpp"
+#include "ui/design/on_screen_watch.hpp"
 #include "ui/design/theme_colors.hpp"
 #include "ui/design/vaq_stat_badge.hpp"
 
@@ -35,14 +36,29 @@ StatisticBadges::StatisticBadges(AutoClickerViewModel& viewModel, QWidget* paren
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 
-    connect(&viewModel_, &AutoClickerViewModel::statisticsChanged, this, [this] {
-        refreshElapsed();
-        refreshTotal();
-        refreshSpeed();
-        refreshFourth();
+    onScreen_ = new OnScreenWatch(this);
+    connect(onScreen_, &OnScreenWatch::onScreenChanged, this, [this](bool onScreen) {
+        if (onScreen && stale_) refreshAll();
     });
-    connect(&viewModel_, &AutoClickerViewModel::configChanged, this, &StatisticBadges::refreshFourth);
-    connect(&viewModel_, &AutoClickerViewModel::runPhaseChanged, this, &StatisticBadges::refreshFourth);
+    connect(&viewModel_, &AutoClickerViewModel::statisticsChanged, this, [this] { whenOnScreen([this] { refreshAll(); }); });
+    for (const auto signal : {&AutoClickerViewModel::configChanged, &AutoClickerViewModel::runPhaseChanged}) {
+        connect(&viewModel_, signal, this, [this] { whenOnScreen([this] { refreshFourth(); }); });
+    }
+    refreshAll();
+}
+
+template <class Refresh>
+void StatisticBadges::whenOnScreen(Refresh refresh) {
+    // Not yet shown counts as off screen too: the first show brings the figures up to date before it paints.
+    if (!onScreen_->isOnScreen()) {
+        stale_ = true;
+        return;
+    }
+    refresh();
+}
+
+void StatisticBadges::refreshAll() {
+    stale_ = false;
     refreshElapsed();
     refreshTotal();
     refreshSpeed();

@@ -4,11 +4,13 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
+#include <cmath>
 
 namespace clicktrove {
 
 LiveText::LiveText(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    shaped_.setTextFormat(Qt::PlainText);
 }
 
 void LiveText::setText(const QString& text) {
@@ -16,19 +18,19 @@ void LiveText::setText(const QString& text) {
     text_ = text;
     // What a screen reader reads, as it would a label's text.
     setAccessibleName(text_);
+    shape();
     // Only a text wider than the place it has needs the layouts; a narrower one is drawn where the old one was.
-    // Measuring a text shapes it, as drawing it does once more; a counter whose characters could not fill the
-    // width even at their plain advances is not measured at all.
-    if (mightOutgrow(text_) && sizeHint().width() > width()) updateGeometry();
+    if (textWidth() > width()) updateGeometry();
     update();
 }
 
-bool LiveText::mightOutgrow(const QString& text) const {
-    const QFontMetrics metrics(font());
-    int bound = 0;
-    // A pixel per character above the plain advances covers what kerning and rounding could add.
-    for (const QChar c : text) bound += metrics.horizontalAdvance(c) + 1;
-    return bound > width();
+void LiveText::shape() {
+    shaped_.setText(text_);
+    shaped_.prepare(QTransform(), font());
+}
+
+int LiveText::textWidth() const {
+    return text_.isEmpty() ? 0 : static_cast<int>(std::ceil(shaped_.size().width()));
 }
 
 void LiveText::setAlignment(Qt::Alignment alignment) {
@@ -38,8 +40,7 @@ void LiveText::setAlignment(Qt::Alignment alignment) {
 }
 
 QSize LiveText::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text_), metrics.height()};
+    return {textWidth(), QFontMetrics(font()).height()};
 }
 
 QSize LiveText::minimumSizeHint() const {
@@ -49,12 +50,17 @@ QSize LiveText::minimumSizeHint() const {
 void LiveText::paintEvent(QPaintEvent*) {
     if (text_.isEmpty()) return;
     QPainter painter(this);
-    style()->drawItemText(&painter, rect(), static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment_)),
-                          palette(), isEnabled(), text_, foregroundRole());
+    const QSize size(textWidth(), QFontMetrics(font()).height());
+    const QRect place = QStyle::alignedRect(layoutDirection(), alignment_, size, rect());
+    painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
+    painter.drawStaticText(place.topLeft(), shaped_);
 }
 
 void LiveText::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) updateGeometry();
+    if (event->type() == QEvent::FontChange) {
+        shape();
+        updateGeometry();
+    }
     QWidget::changeEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -8,7 +9,9 @@ namespace clicktrove {
 // One line of text that changes often (a click counter, a rate, a clock), in the palette's window-text colour.
 // A QLabel asks every layout up to the window to lay out again at each new text; this one repaints only itself,
 // and asks for room only when a new text no longer fits the width it has. Give it the width of its place (an
-// expanding size policy, the default) and an alignment.
+// expanding size policy, the default) and an alignment. Each new text is shaped once, when it is set: its width,
+// the size hint and every repaint until the next text take that one layout (shaping a short counter costs more
+// than drawing it, and a counter is measured and drawn at every report).
 class LiveText final : public QWidget {
     Q_OBJECT
 public:
@@ -28,10 +31,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Whether a text could be wider than the widget: never false for a text that is.
-    bool mightOutgrow(const QString& text) const;
+    // Lays the text out anew in the current font.
+    void shape();
+    int textWidth() const;
 
     QString text_;
+    QStaticText shaped_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/design/neon_pulse.hpp"
 
+#include "ui/design/on_screen_watch.hpp"
 #include "ui/design/shadow_underlay.hpp"
 #include "ui/design/theme_appearance.hpp"
 
@@ -27,7 +28,11 @@ NeonPulse* NeonPulse::apply(QWidget* target, AdaptiveColor color, bool active) {
 }
 
 NeonPulse::NeonPulse(QWidget* target, AdaptiveColor color, bool active)
-    : QObject(target), target_(target), color_(std::move(color)), active_(active), onScreen_(target->isVisible()) {
+    : QObject(target),
+      target_(target),
+      color_(std::move(color)),
+      active_(active),
+      onScreen_(new OnScreenWatch(target)) {
     DropShadow glow;
     glow.shape = DropShadow::Shape::ellipse;
     underlay_ = new ShadowUnderlay(target_, glow);
@@ -37,10 +42,18 @@ NeonPulse::NeonPulse(QWidget* target, AdaptiveColor color, bool active)
     stepTimer_->setInterval(kStepMs);
     stepTimer_->setTimerType(Qt::CoarseTimer);
     connect(stepTimer_, &QTimer::timeout, this, &NeonPulse::step);
-    target_->installEventFilter(this);
+    // Off screen (hidden, minimised, unmapped) nothing needs to breathe; it starts over when back.
+    connect(onScreen_, &OnScreenWatch::onScreenChanged, this, [this](bool onScreen) {
+        if (onScreen && active_) {
+            startPulse();
+        } else {
+            stopPulse();
+        }
+        applyGlow();
+    });
     connect(&ThemeAppearance::instance(), &ThemeAppearance::changed, this, [this] { applyGlow(); });
     applyGlow();
-    if (active_ && onScreen_) startPulse();
+    if (active_ && onScreen_->isOnScreen()) startPulse();
 }
 
 void NeonPulse::setGlowColor(const AdaptiveColor& color) {
@@ -53,7 +66,7 @@ void NeonPulse::setActive(bool active) {
     if (active == active_) return;
     active_ = active;
     if (active_) {
-        if (onScreen_) startPulse();
+        if (onScreen_->isOnScreen()) startPulse();
     } else {
         stopPulse();
     }
@@ -134,20 +147,6 @@ bool NeonPulse::eventFilter(QObject* watched, QEvent* event) {
         // Before the window paints: a new glow marked now is painted in this very frame.
         step();
         stepTimer_->start();
-    }
-    if (watched == target_) {
-        if (event->type() == QEvent::Show) {
-            onScreen_ = true;
-            if (active_) {
-                startPulse();
-                applyGlow();
-            }
-        } else if (event->type() == QEvent::Hide) {
-            // Off screen (hidden or minimised) nothing needs to breathe; it starts over when shown again.
-            onScreen_ = false;
-            stopPulse();
-            applyGlow();
-        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -12,11 +12,14 @@ class QWidget;
 
 namespace clicktrove {
 
+class OnScreenWatch;
+
 // A glow that breathes around a widget while what it stands for is active: from opacity 0.3 and radius 4 to
 // opacity 0.8 and radius 8 and back, one second each way, eased. Inactive, there is no glow. The pulse starts
 // when the widget is shown while active and when active turns on; turning active off drops the glow at once, and
-// while the widget is hidden nothing animates. The glow is the widget's round shadow, drawn beneath it from
-// cached pixmaps (ShadowUnderlay), so a pulse step repaints only the few pixels around the widget.
+// while the widget is off screen (hidden, minimised, unmapped) nothing animates. The glow is the widget's round shadow,
+// drawn beneath it from cached pixmaps (ShadowUnderlay), so a pulse step repaints only the few pixels around the
+// widget.
 class NeonPulse final : public QObject {
     Q_OBJECT
 public:
@@ -62,8 +65,7 @@ private:
     QWidget* target_;
     AdaptiveColor color_;
     bool active_;
-    // Shown and not minimised: a minimised window's widgets still count as visible.
-    bool onScreen_;
+    OnScreenWatch* onScreen_;
     bool animating_ = false;
     qreal phase_ = 0.0;
     QTimer* stepTimer_ = nullptr;

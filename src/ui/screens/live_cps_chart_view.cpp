@@ -108,9 +108,12 @@ void LiveCPSChartView::refresh() {
     const auto& samples = plot_->history();
     currentValue_->setVisible(currentCps_.has_value() || !samples.empty());
     currentValue_->setText(currentCps_ ? currentValueText(*currentCps_) : currentValueText(samples));
-    QPalette valuePalette = currentValue_->palette();
-    valuePalette.setColor(QPalette::WindowText, plot_->accentColor());
-    currentValue_->setPalette(valuePalette);
+    // Most refreshes bring a new figure only: a palette set again resolves the whole palette for nothing.
+    if (currentValue_->palette().color(QPalette::WindowText) != plot_->accentColor()) {
+        QPalette valuePalette = currentValue_->palette();
+        valuePalette.setColor(QPalette::WindowText, plot_->accentColor());
+        currentValue_->setPalette(valuePalette);
+    }
 }
 
 void LiveCPSChartView::paintEvent(QPaintEvent*) {

@@ -13,6 +13,7 @@
 #include "ui/design/vaq_section_header.hpp"
 #include "ui/design/vaq_stat_badge.hpp"
 #include "ui/design/vaq_text_field_style.hpp"
+#include "ui/support/paint_count.hpp"
 #include "ui/support/widget_events.hpp"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,12 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QShowEvent>
 #include <QSpinBox>
-#include <QVBoxLayout>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <functional>
 #include <memory>
@@ -40,6 +43,7 @@ namespace {
 
 using testing::click;
 using testing::hover;
+using testing::paintPending;
 using testing::pressKey;
 using testing::unhover;
 
@@ -583,6 +587,47 @@ TEST_F(DesignTest, NeonPulseStepsInTheWindowsRepaintsAndItsTimerWaitsForThem) {
     QCoreApplication::sendEvent(&window, &frame);
     EXPECT_EQ(pulse->currentGlow().opacity, 0.0);
     EXPECT_FALSE(timer->isActive());
+}
+
+// A frame is what a pulse costs, and its size: a step repaints the glow's own square, never the card the dot sits
+// on nor the window.
+TEST_F(DesignTest, NeonPulseStepRepaintsOnlyTheSquareOfItsGlow) {
+    // Where each widget of the window painted, in the window's coordinates.
+    struct PaintedArea final : QObject {
+        QWidget* window = nullptr;
+        QRegion area;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                auto* widget = static_cast<QWidget*>(watched);
+                area += static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(window, QPoint()));
+            }
+            return false;
+        }
+    } painted;
+    QWidget window;
+    window.resize(260, 160);
+    auto* content = new QWidget;
+    content->setFixedSize(160, 80);
+    auto* dot = new QWidget(content);
+    dot->setGeometry(75, 35, 10, 10);
+    auto* card = GlassCard::wrap(content, ThemeColors::green(), 16, &window);
+    card->setGeometry(20, 20, 200, 120);
+    auto* pulse = NeonPulse::apply(dot, ThemeColors::green(), true);
+    window.show();
+    paintPending();
+    ASSERT_TRUE(pulse->isAnimating());
+    painted.window = &window;
+    window.installEventFilter(&painted);
+    for (QWidget* widget : window.findChildren<QWidget*>()) widget->installEventFilter(&painted);
+
+    pulse->showMoment(1000);
+    paintPending();
+    const QRect glow(pulse->underlay()->mapTo(&window, QPoint()), pulse->underlay()->size());
+    EXPECT_FALSE(painted.area.isEmpty()) << "the step is drawn";
+    EXPECT_TRUE(painted.area.subtracted(glow).isEmpty())
+        << "painted beyond the glow: " << painted.area.boundingRect().width() << "x"
+        << painted.area.boundingRect().height();
+    EXPECT_LE(glow.width(), 10 + 2 * 2 * NeonPulse::glowAt(1.0).radius) << "a square the size of the glow";
 }
 
 TEST_F(DesignTest, LiveTextAsksTheLayoutForRoomOnlyWhenANewTextOutgrowsIt) {

@@ -2,9 +2,13 @@
 // transition) no object of the window owns a running animation or a timer, and the application delivers no timer
 // event while it idles, so the main thread sleeps until the user or the view model does something.
 #include "session/view_model_rig.hpp"
+#include "ui/dashboard/dashboard_texts.hpp"
 #include "ui/dashboard/dashboard_view.hpp"
 #include "ui/dashboard/run_bar.hpp"
+#include "ui/dashboard/statistic_badges.hpp"
 #include "ui/design/vaq_primary_button.hpp"
+#include "ui/design/vaq_stat_badge.hpp"
+#include "ui/screens/live_cps_chart_view.hpp"
 #include "ui/shell/main_view.hpp"
 #include "ui/shell/screen_factory.hpp"
 #include "ui/support/widget_events.hpp"
@@ -16,6 +20,8 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
+#include <functional>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -135,6 +141,52 @@ TEST_F(SettledWindowTest, EverythingComesToRestAfterARunAHoverAndATabSwitch) {
     settle(400ms);
     ASSERT_NE(window->dashboard(), nullptr);
     expectAtRest("a tab switch");
+}
+
+// Off screen (hidden to the tray, minimised) during a run, the window has nothing to show: no timer of it runs, the
+// pulse included, and the reports pass the tiles and the chart by. Back on screen, they show the run as it is.
+TEST_F(SettledWindowTest, AWindowOffScreenDuringARunWakesNothingAndShowsTheRunAsItIsWhenBack) {
+    const struct {
+        const char* name;
+        std::function<void(QWidget&)> leave;
+        std::function<void(QWidget&)> comeBack;
+    } cases[] = {
+        {"hidden to the tray", [](QWidget& w) { w.hide(); }, [](QWidget& w) { w.show(); }},
+        {"minimised", [](QWidget& w) { w.showMinimized(); }, [](QWidget& w) { w.showNormal(); }},
+    };
+    settle(50ms);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vm->setConfig(quickConfig());
+        startAndPassCountdown();
+        rig.advance(1500ms);
+        const auto& badges = window->dashboard()->statistics()->badges();
+        auto* chart = qobject_cast<LiveCPSChartView*>(window->dashboard()->liveChart());
+        ASSERT_NE(chart, nullptr);
+        ASSERT_EQ(badges[1]->value(), QString::number(vm->totalClicks()));
+
+        c.leave(*window);
+        const QString totalWhenLeft = badges[1]->value();
+        const std::vector<double> samplesWhenLeft = chart->history();
+        rig.advance(2s);
+        ASSERT_GT(vm->totalClicks(), totalWhenLeft.toLongLong()) << "the run goes on";
+        EXPECT_EQ(wakersIn(*window), QStringList());
+        EXPECT_EQ(badges[1]->value(), totalWhenLeft) << "no report reaches a tile off screen";
+        EXPECT_EQ(chart->history(), samplesWhenLeft) << "nor the chart";
+
+        c.comeBack(*window);
+        EXPECT_EQ(badges[0]->value(), elapsedText(vm->elapsedTime()));
+        EXPECT_EQ(badges[1]->value(), QString::number(vm->totalClicks()));
+        EXPECT_EQ(badges[2]->value(), QString::number(vm->cps()) + " CPS");
+        EXPECT_EQ(chart->history(), vm->cpsHistory());
+        EXPECT_TRUE(wakersIn(*window).join('\n').contains("NeonPulse")) << "the pulse breathes again";
+        rig.advance(200ms);
+        EXPECT_EQ(badges[1]->value(), QString::number(vm->totalClicks())) << "and the reports reach the tiles";
+
+        vm->stopClicking();
+        rig.drain();
+        settle(50ms);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/click_config.hpp"
 #include "engine/macro_player.hpp"
 #include "engine/model_json.hpp"
+#include "engine/screen_corners.hpp"
 #include "platform/clock.hpp"
 #include "platform/file_chooser.hpp"
 #include "platform/file_in_place_write.hpp"
@@ -12,8 +13,8 @@
 #include "services/audio_manager.hpp"
 #include "services/settings_manager.hpp"
 
-#include <array>
-#include <cmath>
+#include <algorithm>
+#include <span>
 
 namespace clicktrove {
 
@@ -134,19 +135,8 @@ bool MacroController::isCursorInMainScreenCorner(platform::MouseInput& input) {
     const auto cursor = input.cursorPosition();
     if (!cursor) return false;
     const auto screens = input.screens();
-    if (screens.empty()) return false;
     // Only the primary monitor counts here, unlike the engine's corner stop, which tests every monitor.
-    const platform::ScreenRect& f = screens.front();
-    const std::array<platform::GlobalPoint, 4> corners{{
-        {f.minX(), f.minY()},
-        {f.maxX(), f.minY()},
-        {f.minX(), f.maxY()},
-        {f.maxX(), f.maxY()},
-    }};
-    for (const auto& corner : corners) {
-        if (std::hypot(cursor->x - corner.x, cursor->y - corner.y) <= kCornerDistance) return true;
-    }
-    return false;
+    return ScreenCorners::near(*cursor, std::span(screens).first(std::min<std::size_t>(1, screens.size())));
 }
 
 void MacroController::exportMacro() {

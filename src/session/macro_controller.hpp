@@ -37,8 +37,6 @@ class MacroController final : public QObject, public std::enable_shared_from_thi
     Q_OBJECT
 
 public:
-    static constexpr double kCornerDistance = 3.0;
-
     // What macros reach outside themselves; everything referenced must outlive the controller.
     struct Services {
         platform::MainQueue& mainQueue;
@@ -73,7 +71,7 @@ public:
     void stopMacroPlayback();
     void exportMacro();
     void importMacro();
-    // The pointer within kCornerDistance of a corner of the primary monitor. Any thread: the player asks it on
+    // The pointer within ScreenCorners::kDistance of a corner of the primary monitor. Any thread: the player asks it on
     // the engine's queue.
     static bool isCursorInMainScreenCorner(platform::MouseInput& input);
 

@@ -13,7 +13,7 @@ ActiveRun::ActiveRun(ClickRunId id, std::shared_ptr<const ClickConfig> config,
       clock_(clock),
       grid_(std::chrono::nanoseconds(static_cast<std::int64_t>(config_->totalIntervalNanoseconds()))) {
     if (config_->scheduledStartEnabled && config_->scheduledStartTime > clock_.now()) {
-        phase_ = RunPhase::waitingForStart;
+        phase_ = ActiveRunPhase::waitingForStart;
         armTowardsStart(TickGrid::Span::zero());
     } else {
         timer_->schedule(grid_.start(clock_.monotonicNow()));
@@ -31,12 +31,12 @@ bool ActiveRun::beginTick(Deadline firedAt) {
     // The queue took a deadline just before a pause, and the resume has laid a new one since: that one is the run's
     // next tick.
     if (firedAt < grid_.deadline() && timer_->isPending()) return false;
-    if (phase_ == RunPhase::waitingForStart) {
+    if (phase_ == ActiveRunPhase::waitingForStart) {
         if (clock_.now() < config_->scheduledStartTime) {
             armTowardsStart(TickGrid::Span::zero());
             return false;
         }
-        phase_ = RunPhase::clicking;
+        phase_ = ActiveRunPhase::clicking;
     }
     tick_ = TickPhase::posting;
     return true;
@@ -58,7 +58,7 @@ void ActiveRun::armNextTick(Deadline due, Deadline firedAt, std::optional<Deadli
 
 void ActiveRun::pause() {
     resumesTo_ = phase_;
-    phase_ = RunPhase::paused;
+    phase_ = ActiveRunPhase::paused;
     tally_->pause(clock_.now());
     // The ticks after the resume must not be born cut short.
     abort_.request_stop();
@@ -73,7 +73,7 @@ void ActiveRun::resume() {
     phase_ = resumesTo_;
     tally_->resume(clock_.now());
     // Laid before the timer resumes, so that a deadline that passed during the pause is replaced, never fired.
-    if (phase_ == RunPhase::waitingForStart) {
+    if (phase_ == ActiveRunPhase::waitingForStart) {
         armTowardsStart(TickGrid::kFirstTickDelay);
     } else {
         timer_->schedule(grid_.resume(clock_.monotonicNow()));

@@ -18,7 +18,7 @@
 namespace clicktrove {
 
 // Where a run stands: waiting for its scheduled start, clicking, or paused (and then resumed to one of the two).
-enum class RunPhase { waitingForStart, clicking, paused };
+enum class ActiveRunPhase { waitingForStart, clicking, paused };
 
 // The button a hold run keeps down; point none: held wherever the pointer was, and released there.
 struct HeldButton {
@@ -48,9 +48,9 @@ public:
     const std::shared_ptr<const ClickConfig>& config() const { return config_; }
     const std::shared_ptr<RunTally>& tally() const { return tally_; }
     const std::shared_ptr<ClickTargetChooser>& targets() const { return targets_; }
-    RunPhase phase() const { return phase_; }
+    ActiveRunPhase phase() const { return phase_; }
     TickPhase tickPhase() const { return tick_; }
-    bool isPaused() const { return phase_ == RunPhase::paused; }
+    bool isPaused() const { return phase_ == ActiveRunPhase::paused; }
     // The deadline the tick under way was due at, once begun.
     Deadline deadline() const { return grid_.deadline(); }
     // Requested by the pause or the stop that ends what a tick began: it posts nothing more, and a drag under way
@@ -90,9 +90,9 @@ private:
     TickGrid grid_;
     std::stop_source abort_;
     std::optional<HeldButton> held_;
-    RunPhase phase_ = RunPhase::clicking;
+    ActiveRunPhase phase_ = ActiveRunPhase::clicking;
     // What a resume returns to.
-    RunPhase resumesTo_ = RunPhase::clicking;
+    ActiveRunPhase resumesTo_ = ActiveRunPhase::clicking;
     TickPhase tick_ = TickPhase::armed;
 };
 

@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 using clicktrove::ActiveRun;
 using clicktrove::ClickConfig;
 using clicktrove::ClickTargetChooser;
-using clicktrove::RunPhase;
+using clicktrove::ActiveRunPhase;
 using clicktrove::TickPhase;
 
 namespace {
@@ -50,16 +50,16 @@ TEST_F(ActiveRunTest, WaitsForItsScheduledStartLookingAtTheWallClockEverySecond)
     config.scheduledStartEnabled = true;
     config.scheduledStartTime = clock.now() + 2500ms;
     auto& r = start(config);
-    EXPECT_EQ(r.phase(), RunPhase::waitingForStart);
+    EXPECT_EQ(r.phase(), ActiveRunPhase::waitingForStart);
     EXPECT_EQ(queue.nextDeadline(), origin + 1s) << "no further than the next look at the wall clock";
     // The machine slept for a second: the monotonic clock stood still, the wall clock did not.
     clock.setNow(clock.now() + 1s);
     queue.advance(1s);
     EXPECT_EQ(queue.nextDeadline(), origin + 1500ms);
-    EXPECT_EQ(r.phase(), RunPhase::waitingForStart);
+    EXPECT_EQ(r.phase(), ActiveRunPhase::waitingForStart);
     queue.advance(1s);
     EXPECT_EQ(clicks.front(), 1500ms);
-    EXPECT_EQ(r.phase(), RunPhase::clicking);
+    EXPECT_EQ(r.phase(), ActiveRunPhase::clicking);
 }
 
 // A pause 200 or 300 ms into a 100 ms run, a resume a second later. Where the tick stood when the pause came

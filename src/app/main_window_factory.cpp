@@ -1,5 +1,6 @@
 #include "app/main_window_factory.hpp"
 
+#include "app/standard_services.hpp"
 #include "platform/file_user_defaults.hpp"
 #include "services/audio_manager.hpp"
 #include "services/storage_manager.hpp"
@@ -11,8 +12,7 @@ namespace clicktrove {
 
 ClicktroveApp::WindowFactory mainWindowFactory() {
     return [](AutoClickerViewModel& viewModel) -> QWidget* {
-        auto* window =
-            new MainView(viewModel, ScreenFactory::standard(StorageManager::shared(), AudioManager::shared()));
+        auto* window = new MainView(viewModel, ScreenFactory::standard(sharedStorage(), AudioManager::shared()));
         // Opens where it was last time, or at its preferred size the first time.
         WindowFrameMemory::attach(*window, platform::FileUserDefaults::standard(), MainView::kPreferredSize);
         return window;

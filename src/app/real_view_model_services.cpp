@@ -1,5 +1,6 @@
 #include "app/real_view_model_services.hpp"
 
+#include "app/standard_services.hpp"
 #include "platform/clock.hpp"
 #include "platform/qt/qt_file_chooser.hpp"
 #include "platform/qt/qt_main_queue.hpp"
@@ -32,16 +33,16 @@ ViewModelServices realViewModelServices() {
     s.fileChooser = std::make_shared<platform::QtFileChooser>();
 
     // The settings' own process-wide platform objects, so that one activation policy and one login item exist.
-    const SettingsManager::Services settings = SettingsManager::systemServices();
+    const SettingsManager::Services settings = systemSettingsServices();
     s.standardDefaults = ViewModelServices::borrow(settings.defaults);
     s.loginItem = ViewModelServices::borrow(settings.loginItem);
     s.activationPolicy = ViewModelServices::borrow(settings.activationPolicy);
     s.log = settings.log;
 
-    s.storage = ViewModelServices::borrow(StorageManager::shared());
+    s.storage = ViewModelServices::borrow(sharedStorage());
     s.analytics = ViewModelServices::borrow(AnalyticsManager::shared());
     s.audio = ViewModelServices::borrow(AudioManager::shared());
-    s.notifications = []() -> NotificationManager& { return NotificationManager::shared(); };
+    s.notifications = []() -> NotificationManager& { return sharedNotifications(); };
     return s;
 }
 

@@ -26,8 +26,7 @@ public:
     // A history file that could not be read (kept aside, or left alone so that nothing is saved over it) is
     // reported to onProblem before the constructor returns; a save that fails later is reported there too, once
     // until a save succeeds again (a run's record would otherwise be lost without a word).
-    explicit HistoryManager(StorageManager& storage = StorageManager::shared(),
-                            const platform::Clock& clock = platform::SystemClock::instance(),
+    explicit HistoryManager(StorageManager& storage, const platform::Clock& clock,
                             platform::FileProblemReport onProblem = {}, QObject* parent = nullptr);
 
     const std::vector<HistoryRecord>& historyRecords() const { return historyRecords_; }

@@ -1,24 +1,11 @@
 #include "services/notification_manager.hpp"
 
 #include "platform/log_sink.hpp"
-#include "platform/qt/dbus_notification_transport.hpp"
-#include "platform/system_log_sink.hpp"
 
 #include <cmath>
 #include <utility>
 
 namespace clicktrove {
-
-std::unique_ptr<NotificationManager> NotificationManager::makeStandard() {
-    return std::make_unique<NotificationManager>(std::make_unique<platform::DBusNotificationTransport>(),
-                                                 platform::SystemLogSink::shared());
-}
-
-NotificationManager& NotificationManager::shared() {
-    // Never destroyed: a QObject on the session bus must not outlive the Qt application in static teardown.
-    static NotificationManager* const instance = makeStandard().release();
-    return *instance;
-}
 
 NotificationManager::NotificationManager(std::unique_ptr<platform::NotificationTransport> transport,
                                          std::shared_ptr<platform::LogSink> log, QObject* parent)

@@ -21,12 +21,6 @@ class NotificationManager final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isAuthorized READ isAuthorized NOTIFY isAuthorizedChanged)
 public:
-    // An instance on the session bus that logs its failures to the system log, as the shared one does. Needs
-    // the Qt application object.
-    static std::unique_ptr<NotificationManager> makeStandard();
-    // The process-wide instance, made by makeStandard() on first use and kept until the process ends.
-    static NotificationManager& shared();
-
     // An instance over the given transport; failures are written to log. Starts the server check.
     NotificationManager(std::unique_ptr<platform::NotificationTransport> transport,
                         std::shared_ptr<platform::LogSink> log, QObject* parent = nullptr);

@@ -23,8 +23,7 @@ class ProfileManager final : public QObject {
 public:
     // A presets file that could not be read (kept aside, or left alone so that nothing is saved over it) is
     // reported to onLoadProblem before the constructor returns.
-    explicit ProfileManager(StorageManager& storage = StorageManager::shared(),
-                            const platform::Clock& clock = platform::SystemClock::instance(),
+    explicit ProfileManager(StorageManager& storage, const platform::Clock& clock,
                             const platform::FileProblemReport& onLoadProblem = {}, QObject* parent = nullptr);
 
     const std::vector<ClickPreset>& presets() const { return presets_; }

@@ -2,30 +2,13 @@
 
 #include "platform/activation_policy.hpp"
 #include "platform/clock.hpp"
-#include "platform/file_user_defaults.hpp"
 #include "platform/log_sink.hpp"
 #include "platform/login_item.hpp"
-#include "platform/qt/qt_activation_policy.hpp"
-#include "platform/system_log_sink.hpp"
 #include "platform/unreadable_copy.hpp"
 #include "platform/user_defaults.hpp"
-#include "platform/xdg_login_item.hpp"
 #include "services/analytics_manager.hpp"
 
 namespace clicktrove {
-
-SettingsManager::Services SettingsManager::systemServices() {
-    // Process-lifetime platform objects, never destroyed, like the managers that use them.
-    static const auto defaults = new std::shared_ptr<platform::UserDefaults>(platform::FileUserDefaults::standard());
-    static const auto loginItem = new platform::XdgLoginItem();
-    static const auto activationPolicy = new platform::QtActivationPolicy();
-    return Services{**defaults,
-                    *loginItem,
-                    *activationPolicy,
-                    AnalyticsManager::shared(),
-                    platform::SystemLogSink::shared(),
-                    platform::SystemClock::instance()};
-}
 
 SettingsManager::SettingsManager(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {
     load();

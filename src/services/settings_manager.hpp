@@ -72,10 +72,6 @@ public:
         std::function<void(bool wanted, const std::string& reason)> reportLoginItemProblem = {};
     };
 
-    // The process's own: the standard user defaults, XDG autostart, the Qt activation policy, the shared
-    // analytics manager and the system log. Needs the Qt application object.
-    static Services systemServices();
-
     // Starts from the defaults, loads the stored record through the setters (so their side effects run), then
     // applies the activation policy. Never fails.
     explicit SettingsManager(Services services, QObject* parent = nullptr);

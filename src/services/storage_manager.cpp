@@ -3,10 +3,6 @@
 #include "engine/model_json.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/file_in_place_write.hpp"
-#include "platform/file_user_defaults.hpp"
-#include "platform/qt/qt_file_chooser.hpp"
-#include "platform/qt/qt_main_queue.hpp"
-#include "platform/xdg_paths.hpp"
 #include "services/history_csv.hpp"
 
 #include <system_error>
@@ -37,26 +33,6 @@ StorageManager::StorageManager(fs::path appFolder, platform::UserDefaults& stand
       historyFile_(appFolder_ / kHistoryFileName) {
     std::error_code ec;
     if (!fs::exists(appFolder_, ec)) fs::create_directories(appFolder_, ec);
-}
-
-std::unique_ptr<StorageManager> StorageManager::makeStandard() {
-    struct Services {
-        std::shared_ptr<platform::UserDefaults> defaults = platform::FileUserDefaults::standard();
-        platform::QtMainQueue queue;
-        platform::QtFileChooser chooser;
-    };
-    auto services = std::make_shared<Services>();
-    auto manager = std::make_unique<StorageManager>(platform::xdg::dataHome() / "Clicktrove", *services->defaults,
-                                                    services->queue, services->chooser);
-    manager->ownedServices_ = std::move(services);
-    return manager;
-}
-
-StorageManager& StorageManager::shared() {
-    // Never destroyed, so work still queued at exit, or a late caller during static destruction, never meets a
-    // dead manager.
-    static StorageManager* const instance = makeStandard().release();
-    return *instance;
 }
 
 std::optional<Uuid> StorageManager::lastActivePresetId() const {

@@ -39,12 +39,9 @@ public:
     StorageManager(const StorageManager&) = delete;
     StorageManager& operator=(const StorageManager&) = delete;
 
-    // The program's storage as the shared instance has it: the folder "Clicktrove" in $XDG_DATA_HOME as it is
-    // at the call, the standard user defaults, the Qt main queue and the Qt file dialogs, all owned by the
-    // manager. Needs the QApplication; main thread only.
-    static std::unique_ptr<StorageManager> makeStandard();
-    // The process-wide instance, made by makeStandard() on first use and never destroyed.
-    static StorageManager& shared();
+    // Keeps `owner` as long as the manager and lets it go after everything else the manager holds: for the
+    // objects behind the references handed to the constructor, when no one else owns them.
+    void keepAlive(std::shared_ptr<void> owner) { ownedServices_ = std::move(owner); }
 
     const std::filesystem::path& appFolder() const { return appFolder_; }
     const std::string& lastActivePresetKey() const { return lastActivePresetKey_; }
@@ -82,7 +79,7 @@ private:
     template <class List>
     List loadList(platform::DataFile& file, std::optional<platform::FileProblem>* problem);
 
-    // What makeStandard() built for the references below; declared first so that it goes last.
+    // What keepAlive() was handed; declared first so that it goes last.
     std::shared_ptr<void> ownedServices_;
     std::filesystem::path appFolder_;
     std::string lastActivePresetKey_ = "Clicktrove.lastActivePresetId";

@@ -1,6 +1,7 @@
 // The whole session controller on the application's services: X11 input and monitors, the Qt main loop, the
 // engine's own thread, the files in a temporary home.
 #include "app/real_view_model_services.hpp"
+#include "app/standard_services.hpp"
 #include "engine/model_json.hpp"
 #include "platform/file_user_defaults.hpp"
 #include "services/history_manager.hpp"
@@ -37,7 +38,7 @@ bool runLoopUntil(const std::function<bool()>& condition, std::chrono::seconds c
 ViewModelServices realServices() {
     ViewModelServices s = realViewModelServices();
     s.standardDefaults = platform::FileUserDefaults::standard();
-    s.storage = StorageManager::makeStandard();
+    s.storage = makeStandardStorage();
     return s;
 }
 

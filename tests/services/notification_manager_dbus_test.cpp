@@ -1,5 +1,6 @@
 #include "services/notification_manager.hpp"
 
+#include "notification_server.hpp"
 #include "platform/fake/recording_log_sink.hpp"
 #include "platform/qt/dbus_notification_transport.hpp"
 #include "support/session_bus.hpp"
@@ -8,15 +9,13 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusContext>
-#include <QDBusError>
 #include <QDeadlineTimer>
-#include <QStringList>
-#include <QVariantMap>
 #include <vector>
 
 namespace clicktrove {
 namespace {
+
+using testing::NotificationServer;
 
 // Runs the event loop until pred holds; the deadline only keeps a broken test from hanging.
 template <typename Pred>
@@ -28,52 +27,6 @@ bool waitUntil(Pred pred) {
     }
     return true;
 }
-
-// A desktop notification server on its own bus connection, as a notification daemon would be.
-class NotificationServer : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Received {
-        QString appName;
-        uint replacesId;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-        int timeout;
-    };
-
-    NotificationServer() : connection_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "server")) {}
-    ~NotificationServer() override {
-        connection_.unregisterService(platform::DBusNotificationTransport::kService);
-        connection_.unregisterObject("/org/freedesktop/Notifications");
-        QDBusConnection::disconnectFromBus("server");
-    }
-
-    bool start() {
-        return connection_.registerObject("/org/freedesktop/Notifications", this, QDBusConnection::ExportAllSlots) &&
-               connection_.registerService(platform::DBusNotificationTransport::kService);
-    }
-
-    std::vector<Received> received;
-    QString failWith;  // when set, every Notify is answered with this error
-
-public slots:
-    uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
-        Q_UNUSED(appIcon);
-        received.push_back({appName, replacesId, summary, body, actions, hints, timeout});
-        if (!failWith.isEmpty()) {
-            sendErrorReply(QDBusError::Failed, failWith);
-            return 0;
-        }
-        return static_cast<uint>(received.size());
-    }
-
-private:
-    QDBusConnection connection_;
-};
 
 // The real D-Bus transport, counted, so a test can wait for the server check and see whether anything was sent.
 class CountingTransport final : public platform::NotificationTransport {
@@ -158,18 +111,6 @@ TEST_F(NotificationManagerBusTest, TheServerReceivesTheExactCompletionTexts) {
     EXPECT_TRUE(log->lines().empty());
 }
 
-// The shared manager is made by the same factory, once, on the session bus of the process.
-TEST_F(NotificationManagerBusTest, TheStandardManagerPostsToTheSessionBusServer) {
-    NotificationServer server;
-    ASSERT_TRUE(server.start());
-    const auto manager = NotificationManager::makeStandard();
-    ASSERT_NE(manager.get(), nullptr);
-    manager->sendCompletionNotification(7, 3.0);
-    ASSERT_TRUE(waitUntil([&] { return server.received.size() == 1; }));
-    EXPECT_TRUE(manager->isAuthorized());
-    EXPECT_EQ(server.received[0].body, "Finished simulating 7 clicks over a duration of 3s.");
-}
-
 TEST_F(NotificationManagerBusTest, WithoutAServerNothingIsSentOrLoggedEvenIfOneAppearsLater) {
     auto manager = createManager();
     EXPECT_FALSE(manager->isAuthorized());
@@ -222,5 +163,3 @@ TEST_F(NotificationManagerBusTest, ADaemonTheBusStartsOnDemandCountsAsAServer) {
 
 }  // namespace
 }  // namespace clicktrove
-
-#include "notification_manager_dbus_test.moc"

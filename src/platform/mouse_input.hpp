@@ -71,10 +71,9 @@ public:
     // The cursor in global coordinates, or nothing when it cannot be read.
     virtual std::optional<GlobalPoint> cursorPosition() = 0;
     // The cursor as it was at most maxAge ago. An implementation may answer from a reading it requested
-    // right after a posting operation (where that operation left the cursor), or from an earlier reading that
-    // the display server has reported no move of the cursor since, so that a caller on a 1 ms cadence does not
-    // wait for, nor ask for, a round trip to the display server on every tick. The default, and every call
-    // without a reading young enough, reads afresh.
+    // right after its last posting operation (where that operation left the cursor), so that a caller on a
+    // 1 ms cadence does not wait for a round trip to the display server on every tick. Such a reading answers
+    // once; the default, and every call without one young enough, reads afresh.
     virtual std::optional<GlobalPoint> recentCursorPosition(std::chrono::nanoseconds maxAge) {
         (void)maxAge;
         return cursorPosition();

@@ -4,11 +4,9 @@
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 #include <xcb/xproto.h>
 #include <xcb/xtest.h>
 #include <cmath>
@@ -24,17 +22,6 @@ constexpr auto kScreensMaxAge = std::chrono::milliseconds(500);
 // The same for the pointer mapping: a MappingNotify reaches this connection only with the next reply read
 // through Xlib, so the map is also read again after a while.
 constexpr auto kButtonMapMaxAge = std::chrono::milliseconds(500);
-// A posting operation asks the server where the pointer is once the last reading is this old, so that a caller
-// on a fast cadence that allows a reading twice this age (the corner stop's 20 ms) never waits for one; moves
-// that bring raw motion are seen at once anyway, and this bounds how late a warp is seen.
-constexpr auto kPointerRefresh = std::chrono::milliseconds(10);
-// The motion watch ends once no reading has been asked for this long (the run ended, or its ticks are slow).
-constexpr auto kMotionWatchSpan = std::chrono::milliseconds(500);
-
-// Whether the server sent an event with this sequence number after it had answered request `request`.
-bool sentAfter(std::uint32_t eventSequence, unsigned int request) {
-    return static_cast<std::int32_t>(eventSequence - static_cast<std::uint32_t>(request)) >= 0;
-}
 
 // X11 core button numbers; the wheel is buttons 4 (up) and 5 (down), one press and release per line.
 unsigned int xButton(MouseButton b) {
@@ -62,12 +49,9 @@ std::int16_t toPixel(double v) {
 X11MouseInput::X11MouseInput(std::string displayName) : displayName_(std::move(displayName)) {
     std::lock_guard lock(mutex_);
     connectLocked();
-    watchExpiry_ = std::jthread([this](std::stop_token stop) { expireMotionWatch(stop); });
 }
 
 X11MouseInput::~X11MouseInput() {
-    watchExpiry_.request_stop();
-    if (watchExpiry_.joinable()) watchExpiry_.join();
     if (!display_) return;
     if (guard_->lost() || xcb_connection_has_error(xcb_)) {
         X11ConnectionLoss::abandon(display_);
@@ -102,11 +86,6 @@ bool X11MouseInput::connectLocked() {
     // A monitor declared or removed (RRSetMonitor, RRDeleteMonitor) brings no RandR event, only a
     // ConfigureNotify of the root window; so does a change of the screen's size.
     XSelectInput(display_, DefaultRootWindow(display_), StructureNotifyMask);
-    int xiEvent = 0, xiError = 0, xiMajor = 2, xiMinor = 2;
-    hasXi2_ = XQueryExtension(display_, "XInputExtension", &xiOpcode_, &xiEvent, &xiError) &&
-              XIQueryVersion(display_, &xiMajor, &xiMinor) == Success && xiMajor >= 2;
-    watchingMotion_ = false;
-    pointer_.reset();
     screensValid_ = false;
     buttonMapValid_ = false;
     held_ = {};
@@ -126,48 +105,24 @@ bool X11MouseInput::connectedLocked() {
 void X11MouseInput::loseLocked() {
     guard_->markLost();
     prefetch_.reset();
-    pointer_.reset();
-    watchingMotion_ = false;
     X11ConnectionLoss::abandon(display_);
     display_ = nullptr;
     xcb_ = nullptr;
     guard_.reset();
 }
 
-void X11MouseInput::noteEventLocked(const void* taken) {
-    const auto* event = static_cast<const xcb_generic_event_t*>(taken);
-    const int type = event->response_type & 0x7f;
-    if (type == XCB_CONFIGURE_NOTIFY || (hasRandr_ && type >= randrEventBase_ && type <= randrEventBase_ + RRNotify)) {
-        screensValid_ = false;
-    } else if (type == XCB_MAPPING_NOTIFY &&
-               reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request == XCB_MAPPING_POINTER) {
-        buttonMapValid_ = false;
-    } else if (type == XCB_GE_GENERIC) {
-        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-        if (generic->extension == xiOpcode_ && generic->event_type == XI_RawMotion) {
-            // A move the server reported after answering a query makes that answer old; one it reported before
-            // is in the answer already (our own XTest motion, answered by the query sent behind it).
-            if (pointer_ && sentAfter(generic->full_sequence, pointer_->sequence)) pointer_.reset();
-            if (prefetch_ && sentAfter(generic->full_sequence, *prefetch_)) dropPrefetchLocked();
-        }
-    }
-    // Anything else (an error of a request that has no reply) has no one waiting for it.
-}
-
 void X11MouseInput::takeQueuedNotificationsLocked() {
     while (xcb_generic_event_t* event = xcb_poll_for_queued_event(xcb_)) {
-        noteEventLocked(event);
+        const int type = event->response_type & 0x7f;
+        if (type == XCB_CONFIGURE_NOTIFY ||
+            (hasRandr_ && type >= randrEventBase_ && type <= randrEventBase_ + RRNotify)) {
+            screensValid_ = false;
+        } else if (type == XCB_MAPPING_NOTIFY &&
+                   reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request == XCB_MAPPING_POINTER) {
+            buttonMapValid_ = false;
+        }
+        // Anything else (an error of a request that has no reply) has no one waiting for it.
         std::free(event);
-    }
-}
-
-void X11MouseInput::readArrivedLocked() {
-    takeQueuedNotificationsLocked();
-    // With the queue empty, this reads the socket once without waiting.
-    if (xcb_generic_event_t* event = xcb_poll_for_event(xcb_)) {
-        noteEventLocked(event);
-        std::free(event);
-        takeQueuedNotificationsLocked();
     }
 }
 
@@ -274,7 +229,6 @@ bool X11MouseInput::post(std::span<const MouseEvent> events) {
         moved = true;
         at = p;
     };
-
     for (const auto& e : events) {
         switch (e.kind) {
             case MouseEvent::Kind::buttonDown:
@@ -297,18 +251,9 @@ bool X11MouseInput::post(std::span<const MouseEvent> events) {
             }
         }
     }
-    // The raw motion of this move may reach the connection only after the next reading is asked for.
-    if (moved) pointer_.reset();
-    // A reading behind the events, for the next tick to collect, unless the last one or the one still on its way
-    // will do for it.
-    const auto now = std::chrono::steady_clock::now();
-    const bool lastWillDo = watchingMotion_ && pointer_ && now - pointer_->sentAt < kPointerRefresh;
-    const bool askedWillDo = watchingMotion_ && !moved && prefetch_ && now - prefetchSentAt_ < kPointerRefresh;
-    if (!lastWillDo && !askedWillDo) {
-        dropPrefetchLocked();
-        prefetch_ = xcb_query_pointer(xcb_, static_cast<xcb_window_t>(DefaultRootWindow(display_))).sequence;
-        prefetchSentAt_ = now;
-    }
+    dropPrefetchLocked();
+    prefetch_ = xcb_query_pointer(xcb_, static_cast<xcb_window_t>(DefaultRootWindow(display_))).sequence;
+    prefetchSentAt_ = std::chrono::steady_clock::now();
     // A flush, not a sync: a round trip per operation would stall the 1 ms cadence whenever the server is
     // busy.
     if (xcb_flush(xcb_) <= 0 || guard_->lost()) {
@@ -329,118 +274,44 @@ std::optional<GlobalPoint> X11MouseInput::toGlobalLocked(int rootX, int rootY) {
     return GlobalPoint{rootX - primary.x, rootY - primary.y};
 }
 
-std::optional<GlobalPoint> X11MouseInput::answerLocked(const PointerReading& reading) {
-    // The pointer is on another X screen: its position means nothing in this screen's space.
-    if (!reading.sameScreen) return std::nullopt;
-    return toGlobalLocked(reading.rootX, reading.rootY);
-}
-
-std::optional<GlobalPoint> X11MouseInput::takePointerReplyLocked(unsigned int sequence,
-                                                                  std::chrono::steady_clock::time_point sentAt) {
-    xcb_generic_error_t* error = nullptr;
-    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(xcb_, xcb_query_pointer_cookie_t{sequence}, &error);
-    std::free(error);
-    if (!reply) {
-        if (xcb_connection_has_error(xcb_)) loseLocked();
-        return std::nullopt;
-    }
-    const PointerReading reading{reply->root_x, reply->root_y, reply->same_screen != 0, sequence, sentAt};
-    std::free(reply);
-    pointer_ = reading;
-    const auto answer = answerLocked(reading);
-    // The moves that came in with the answer: those the server reported after it make it old for later callers.
-    takeQueuedNotificationsLocked();
-    return answer;
-}
-
-std::optional<GlobalPoint> X11MouseInput::queryPointerLocked() {
-    dropPrefetchLocked();
-    const auto sentAt = std::chrono::steady_clock::now();
-    return takePointerReplyLocked(
-        xcb_query_pointer(xcb_, static_cast<xcb_window_t>(DefaultRootWindow(display_))).sequence, sentAt);
-}
-
-void X11MouseInput::watchMotionLocked(bool on) {
-    if (on == watchingMotion_ || !hasXi2_) return;
-    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    if (on) XISetMask(bits, XI_RawMotion);
-    XIEventMask mask{};
-    // Master devices only: a move reaches its master once, while the slave devices would report it again.
-    mask.deviceid = XIAllMasterDevices;
-    mask.mask_len = sizeof bits;
-    mask.mask = bits;
-    XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
-    XFlush(display_);
-    watchingMotion_ = on;
-    // Moves before the selection came in force were never reported: no earlier reading can be trusted.
-    if (on) {
-        pointer_.reset();
-        dropPrefetchLocked();
-    }
-}
-
-void X11MouseInput::expireMotionWatch(std::stop_token stop) {
-    std::unique_lock lock(mutex_);
-    while (!stop.stop_requested()) {
-        if (!watchingMotion_) {
-            watchChanged_.wait(lock, stop, [&] { return watchingMotion_; });
-            continue;
-        }
-        const auto until = lastRecentAsk_ + kMotionWatchSpan;
-        if (std::chrono::steady_clock::now() < until) {
-            watchChanged_.wait_until(lock, stop, until, [] { return false; });
-            continue;
-        }
-        if (display_ && !guard_->lost() && !xcb_connection_has_error(xcb_)) {
-            watchMotionLocked(false);
-            // What came before the selection ended, read now rather than left to the next run.
-            readArrivedLocked();
-        }
-        watchingMotion_ = false;
-        pointer_.reset();
-    }
-}
-
 std::optional<GlobalPoint> X11MouseInput::recentCursorPosition(std::chrono::nanoseconds maxAge) {
-    std::lock_guard lock(mutex_);
-    if (!connectedLocked()) return std::nullopt;
-    const auto now = std::chrono::steady_clock::now();
-    lastRecentAsk_ = now;
-    if (!watchingMotion_ && hasXi2_) {
-        watchMotionLocked(true);
-        watchChanged_.notify_all();
-    }
-    if (watchingMotion_) {
-        // The moves that have reached the connection, and the answer behind the last posting operation if it
-        // is there: no waiting for the server.
-        readArrivedLocked();
-        if (prefetch_) {
-            xcb_query_pointer_reply_t* reply = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (display_ && !guard_->lost() && prefetch_ && std::chrono::steady_clock::now() - prefetchSentAt_ <= maxAge) {
+            xcb_query_pointer_cookie_t cookie{*prefetch_};
+            prefetch_.reset();
             xcb_generic_error_t* error = nullptr;
-            if (xcb_poll_for_reply(xcb_, *prefetch_, reinterpret_cast<void**>(&reply), &error)) {
-                if (reply) {
-                    pointer_ = PointerReading{reply->root_x, reply->root_y, reply->same_screen != 0, *prefetch_,
-                                              prefetchSentAt_};
-                }
-                prefetch_.reset();
-            }
-            std::free(reply);
+            xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(xcb_, cookie, &error);
             std::free(error);
+            if (reply) {
+                const bool sameScreen = reply->same_screen;
+                const int x = reply->root_x, y = reply->root_y;
+                std::free(reply);
+                if (!sameScreen) return std::nullopt;
+                return toGlobalLocked(x, y);
+            }
         }
-        if (pointer_ && now - pointer_->sentAt <= maxAge) return answerLocked(*pointer_);
     }
-    if (prefetch_ && now - prefetchSentAt_ <= maxAge) {
-        const unsigned int sequence = *prefetch_;
-        prefetch_.reset();
-        return takePointerReplyLocked(sequence, prefetchSentAt_);
-    }
-    return queryPointerLocked();
+    return cursorPosition();
 }
 
 std::optional<GlobalPoint> X11MouseInput::cursorPosition() {
     std::lock_guard lock(mutex_);
     if (!connectedLocked()) return std::nullopt;
-    return queryPointerLocked();
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int mask = 0;
+    const bool sameScreen =
+        XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+    if (guard_->lost()) {
+        loseLocked();
+        return std::nullopt;
+    }
+    if (!sameScreen) {
+        // The pointer is on another X screen: its position means nothing in this screen's space.
+        return std::nullopt;
+    }
+    return toGlobalLocked(rootX, rootY);
 }
 
 void X11MouseInput::readScreens(std::vector<ScreenRect>& out) {

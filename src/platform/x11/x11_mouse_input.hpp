@@ -6,12 +6,10 @@
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct _XDisplay;
@@ -19,16 +17,9 @@ struct xcb_connection_t;
 
 namespace clicktrove::platform {
 
-// The pointer on an X server: XTest for synthetic input, pointer queries for the cursor, RandR monitors for
+// The pointer on an X server: XTest for synthetic input, XQueryPointer for the cursor, RandR monitors for
 // the screens. One connection serves every thread; a lock makes each posting operation atomic, since ticks
 // post from the engine queue while stop, pause and resume post from the caller's thread.
-//
-// A caller that reads the cursor on every tick (the corner stop) gets the last reading again for as long as no
-// XInput2 raw motion has come since the server answered it, and no older than it asks: a query on a 1 ms
-// cadence costs the server a reply and the caller its parsing on every tick while the pointer mostly rests.
-// Raw motion reports every device's moves, XTest's included, but not a warp (XWarpPointer): the age limit
-// covers that. The raw motion is watched only while such readings are asked for: a client that selected it
-// and then read nothing would leave the server buffering every move of the mouse for it, without limit.
 //
 // Global coordinates are X root coordinates shifted so that the primary monitor's top-left corner is the
 // origin; this class alone translates between the two.
@@ -63,8 +54,6 @@ private:
     // Reads what earlier round trips left in the event queue (no system call): a change of the screens drops
     // the screen layout, a pointer-mapping change drops the button map.
     void takeQueuedNotificationsLocked();
-    // One event (an xcb_generic_event_t, which cannot be declared here) taken from the queue.
-    void noteEventLocked(const void* event);
     void refreshScreensLocked();
     void refreshButtonMapLocked();
     // The physical button XTest must press for applications to receive `logical`.
@@ -74,19 +63,6 @@ private:
     void notePressLocked(const MouseEvent& e);
     std::optional<GlobalPoint> toGlobalLocked(int rootX, int rootY);
     void dropPrefetchLocked();
-    struct PointerReading;
-    std::optional<GlobalPoint> answerLocked(const PointerReading& reading);
-    // The server's answer to the query with this sequence number, sent at sentAt; waits for it. Kept as the
-    // pointer's last reading.
-    std::optional<GlobalPoint> takePointerReplyLocked(unsigned int sequence, std::chrono::steady_clock::time_point sentAt);
-    // A query answered now, a round trip.
-    std::optional<GlobalPoint> queryPointerLocked();
-    // Reads what has reached the connection without waiting (one system call) into the queues.
-    void readArrivedLocked();
-    // Raw motion selected on the root (or no longer), where the server has XInput 2.
-    void watchMotionLocked(bool on);
-    // Ends the motion watch once readings have not been asked for a while.
-    void expireMotionWatch(std::stop_token stop);
 
     std::string displayName_;
     std::mutex mutex_;
@@ -100,22 +76,6 @@ private:
     xcb_connection_t* xcb_ = nullptr;
     std::optional<unsigned int> prefetch_;  // sequence number of the outstanding query
     std::chrono::steady_clock::time_point prefetchSentAt_{};
-    // The pointer as the server last answered: good until a raw motion the server sent after that answer.
-    struct PointerReading {
-        int rootX = 0;
-        int rootY = 0;
-        bool sameScreen = true;
-        unsigned int sequence = 0;
-        std::chrono::steady_clock::time_point sentAt{};
-    };
-    std::optional<PointerReading> pointer_;
-    int xiOpcode_ = -1;
-    bool hasXi2_ = false;
-    bool watchingMotion_ = false;
-    std::chrono::steady_clock::time_point lastRecentAsk_{};
-    // Wakes the thread that ends the motion watch.
-    std::condition_variable_any watchChanged_;
-    std::jthread watchExpiry_;
     // The monitor layout changes rarely; reading it costs a round trip, so it is kept for a short while and
     // also dropped whenever the server reports a change.
     std::vector<ScreenRect> screens_;  // root coordinates, primary first, cut to the root window

@@ -5,21 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 namespace clicktrove::testing {
 namespace {
-
-// Runs the event loop until pred holds; the deadline only keeps a broken test from hanging.
-template <typename Pred>
-bool waitUntil(Pred pred) {
-    QDeadlineTimer deadline(30000);
-    while (!pred()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 // The shared manager is made by the same factory, once, on the session bus of the process.
 TEST(StandardNotificationsTest, TheStandardManagerPostsToTheSessionBusServer) {
@@ -28,7 +16,7 @@ TEST(StandardNotificationsTest, TheStandardManagerPostsToTheSessionBusServer) {
     const auto manager = makeStandardNotifications();
     ASSERT_NE(manager.get(), nullptr);
     manager->sendCompletionNotification(7, 3.0);
-    ASSERT_TRUE(waitUntil([&] { return server.received.size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return server.received.size() == 1; }));
     EXPECT_TRUE(manager->isAuthorized());
     EXPECT_EQ(server.received[0].body, "Finished simulating 7 clicks over a duration of 3s.");
 }

@@ -9,24 +9,13 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDeadlineTimer>
 #include <vector>
 
 namespace clicktrove {
 namespace {
 
 using testing::NotificationServer;
-
-// Runs the event loop until pred holds; the deadline only keeps a broken test from hanging.
-template <typename Pred>
-bool waitUntil(Pred pred) {
-    QDeadlineTimer deadline(30000);
-    while (!pred()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+using testing::processEventsUntil;
 
 // The real D-Bus transport, counted, so a test can wait for the server check and see whether anything was sent.
 class CountingTransport final : public platform::NotificationTransport {
@@ -66,7 +55,7 @@ protected:
         std::unique_ptr<CountingTransport> owned = std::make_unique<CountingTransport>()) {
         transport = owned.get();
         auto manager = std::make_unique<NotificationManager>(std::move(owned), log);
-        EXPECT_TRUE(waitUntil([this] { return transport->answers == 1; }));
+        EXPECT_TRUE(processEventsUntil([this] { return transport->answers == 1; }));
         return manager;
     }
 
@@ -92,10 +81,10 @@ TEST_F(NotificationManagerBusTest, TheServerReceivesTheExactCompletionTexts) {
         {37254, 3725.4, "Finished simulating 37254 clicks over a duration of 62m 5s."},
     };
     manager.sendCompletionNotification(cases[0].clicks, cases[0].duration);
-    ASSERT_TRUE(waitUntil([&] { return transport->answers == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return transport->answers == 1; }));
     ASSERT_TRUE(manager.isAuthorized());
     for (const auto& c : {cases[1], cases[2]}) manager.sendCompletionNotification(c.clicks, c.duration);
-    ASSERT_TRUE(waitUntil([&] { return transport->completions == 3; }));
+    ASSERT_TRUE(processEventsUntil([&] { return transport->completions == 3; }));
 
     ASSERT_EQ(server.received.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -123,7 +112,7 @@ TEST_F(NotificationManagerBusTest, WithoutAServerNothingIsSentOrLoggedEvenIfOneA
 
     // Asking again sees the new server.
     manager->requestAuthorization();
-    ASSERT_TRUE(waitUntil([this] { return transport->answers == 2; }));
+    ASSERT_TRUE(processEventsUntil([this] { return transport->answers == 2; }));
     EXPECT_TRUE(manager->isAuthorized());
 }
 
@@ -135,7 +124,7 @@ TEST_F(NotificationManagerBusTest, AnErrorReplyIsLoggedWithItsDescription) {
     ASSERT_TRUE(manager->isAuthorized());
 
     manager->sendCompletionNotification(5, 2.0);
-    ASSERT_TRUE(waitUntil([this] { return transport->completions == 1; }));
+    ASSERT_TRUE(processEventsUntil([this] { return transport->completions == 1; }));
     EXPECT_EQ(log->lines(),
               std::vector<std::string>{"Clicktrove: Failed to send notification: Notification store is full"});
 }
@@ -154,7 +143,7 @@ TEST_F(NotificationManagerBusTest, ADaemonTheBusStartsOnDemandCountsAsAServer) {
     ASSERT_TRUE(manager->isAuthorized());
 
     manager->sendCompletionNotification(5, 2.0);
-    ASSERT_TRUE(waitUntil([this] { return transport->completions == 1; }));
+    ASSERT_TRUE(processEventsUntil([this] { return transport->completions == 1; }));
     ASSERT_EQ(log->lines().size(), 1u);
     const std::string prefix = "Clicktrove: Failed to send notification: ";
     EXPECT_EQ(log->lines()[0].substr(0, prefix.size()), prefix);

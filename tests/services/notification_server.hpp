@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
@@ -9,6 +11,18 @@
 #include <vector>
 
 namespace clicktrove::testing {
+
+// Runs the event loop (where the bus's replies arrive) until pred holds; the deadline only keeps a broken test
+// from hanging.
+template <typename Pred>
+bool processEventsUntil(Pred pred) {
+    QDeadlineTimer deadline(30000);
+    while (!pred()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
 
 // A desktop notification server on its own bus connection, as a notification daemon would be.
 class NotificationServer : public QObject, protected QDBusContext {

@@ -11,12 +11,10 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -31,24 +29,21 @@ namespace {
 // Exit codes of the child, so that a failure says which check it was.
 enum Outcome { demoted = 0, noRealTime = 2, stillRealTime = 3, toldOnStderr = 4, notInTheLog = 5, setUp = 6 };
 
-// Keeps the calling thread on its CPU, never sleeping, until it is no longer at real time or has run `most` of its
-// own CPU time. Once demoted it has nothing left to show, and at normal priority beside a busy machine the rest
-// would take seconds.
-void burnWhileRealTime(std::chrono::nanoseconds most) {
-    timespec start{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    const auto ran = [&] {
-        timespec now{};
-        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return std::chrono::seconds(now.tv_sec - start.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - start.tv_nsec);
-    };
-    while (callingThreadPolicy() == SCHED_RR && ran() < most) {
+// Keeps the calling thread on its CPU, never sleeping, while it is at real time: the kernel ends that by itself,
+// with SIGXCPU at the soft limit (which the guard turns into a demotion) or SIGKILL at the hard one. No length of
+// the thread's own CPU time stands for the kernel's count: that counts scheduler ticks that land on the thread, at
+// most one per jiffy, and on a loaded virtual machine a tick can come 20 ms late, after a stretch the thread's CPU
+// clock counts in full (traced: SIGXCPU for a 40 ms limit after 97 ms of CPU time and 17 ticks on the thread). The
+// wall-clock ceiling only keeps a kernel that enforces no limit from hanging the test.
+void burnWhileRealTime() {
+    const auto ceiling = std::chrono::steady_clock::now() + 30s;
+    while (callingThreadPolicy() == SCHED_RR && std::chrono::steady_clock::now() < ceiling) {
     }
 }
 
 // Threads one after another that take real time as the program's timing threads do and then never sleep: each
-// must be back at normal scheduling after 200 ms of CPU, or twice the hard limit where that is longer. The second
-// overruns after the first one's SIGXCPU, which raised the soft limit.
+// must be back at normal scheduling before the kernel's count reaches the hard limit. The second overruns after the
+// first one's SIGXCPU, which raised the soft limit.
 int overrunOneAfterAnother(rlimit budget, const std::string& scratch) {
     const std::string stderrFile = scratch + "/stderr";
     const std::string logSocket = scratch + "/log";
@@ -70,8 +65,7 @@ int overrunOneAfterAnother(rlimit budget, const std::string& scratch) {
                 outcome = noRealTime;
                 return;
             }
-            burnWhileRealTime(
-                std::max<std::chrono::nanoseconds>(200ms, std::chrono::microseconds(2 * budget.rlim_max)));
+            burnWhileRealTime();
             if (callingThreadPolicy() != SCHED_OTHER) outcome = stillRealTime;
         }).join();
         if (outcome != demoted) return outcome;

@@ -115,6 +115,12 @@ std::optional<ClickRunId> ClickEngine::start(const ClickConfig& config) {
         if (life.expired()) return;
         tick();
     });
+    // The corner stop reads the pointer on every tick; with its moves reported, a slow run's tick can trust the
+    // reading taken behind the previous tick's events instead of asking the server again.
+    if (copy->edgeStopEnabled) {
+        input_.watchCursorMoves(true);
+        watchingMoves_ = true;
+    }
     run_.emplace(++lastRun_, std::move(copy), std::move(targets), std::move(timer), clock_);
     return lastRun_;
 }
@@ -133,6 +139,10 @@ std::optional<ActiveRun> ClickEngine::takeRun(std::optional<RunId> run) {
     std::optional<ActiveRun> ended = std::move(run_);
     run_.reset();
     ended->end();
+    if (watchingMoves_) {
+        input_.watchCursorMoves(false);
+        watchingMoves_ = false;
+    }
     return ended;
 }
 

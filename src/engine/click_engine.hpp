@@ -173,6 +173,8 @@ private:
     // The active run, paused included; none between runs.
     std::optional<ActiveRun> run_;
     RunId lastRun_ = 0;
+    // Whether the active run asked the input to watch the pointer's moves (its corner stop is on).
+    bool watchingMoves_ = false;
     Listeners listeners_;
 
     ProgressPacer pacer_{mainQueue_, queue_, clock_, kReportPace,

@@ -78,6 +78,12 @@ public:
         (void)maxAge;
         return cursorPosition();
     }
+    // While at least one caller watches (each true matched by a false later), the display server reports moves of
+    // the cursor to this object, and recentCursorPosition also answers from the reading behind the last posting
+    // operation however old it is, when no move has been reported since that reading was taken: a caller on a
+    // slow cadence then waits for no round trip either. A move that the server reports to no one (another
+    // program's warp) is in the reading behind the next posting operation.
+    virtual void watchCursorMoves(bool on) { (void)on; }
     // Replaces out with the monitors' rectangles, the primary first. Reuses out's storage so that a caller
     // asking on every tick allocates nothing.
     virtual void readScreens(std::vector<ScreenRect>& out) = 0;

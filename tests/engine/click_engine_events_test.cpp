@@ -2,6 +2,7 @@
 #include "engine_fixture.hpp"
 #include "support/wait_until.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -144,6 +145,49 @@ TEST_F(Targeting, CurrentModeClicksAtThePointerWithoutAQueryPerTick) {
         // The corner test's first tick has no reading behind an earlier post yet.
         EXPECT_EQ(input.cursorQueries(), cornerStop ? 1 : 0);
     }
+}
+
+// A slow run's corner test would otherwise ask the display server on every tick: it trusts the reading behind
+// the previous tick's events while no move of the pointer has been reported since, still sees a move into a
+// corner at the next tick, and the watch on the pointer's moves ends with the run however the run ends.
+TEST_F(Targeting, SlowRunsReadThePointerAgainOnlyAfterItMoved) {
+    const std::vector<std::pair<const char*, std::function<void(ClickEngine&)>>> ends{
+        {"pointer into a corner", [this](ClickEngine&) { input.setCursor(GlobalPoint{0, 0}); }},
+        {"stop", [](ClickEngine& e) { e.stop(false); }},
+        {"emergency stop", [](ClickEngine& e) { e.emergencyStop(); }},
+    };
+    const auto downCount = [this] {
+        const auto posted = events();
+        return static_cast<std::size_t>(
+            std::count_if(posted.begin(), posted.end(), [](const MouseEvent& e) { return e.kind == Kind::buttonDown; }));
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        input.clear();
+        input.setCursor(GlobalPoint{640, 480});
+        auto config = baseConfig();
+        config.positionMode = ClickPositionMode::current;
+        config.edgeStopEnabled = true;
+        engine.start(config);
+        EXPECT_EQ(input.moveWatchers(), 1);
+        advance(300ms + 10 * 100ms);
+        EXPECT_EQ(downCount(), 11u);
+        EXPECT_EQ(input.cursorQueries(), 1) << "only the first tick, with no reading behind an earlier one";
+        // Moved without a corner: one query, and the clicks go on.
+        input.setCursor(GlobalPoint{700, 500});
+        advance(2 * 100ms);
+        EXPECT_EQ(downCount(), 13u);
+        EXPECT_EQ(input.cursorQueries(), 2);
+        end(engine);
+        advance(100ms);
+        EXPECT_FALSE(engine.isRunning());
+        EXPECT_EQ(downCount(), 13u);
+        EXPECT_EQ(input.moveWatchers(), 0);
+    }
+    // A run without the corner stop has nothing to watch.
+    engine.start(baseConfig());
+    EXPECT_EQ(input.moveWatchers(), 0);
+    engine.stop(false);
 }
 
 TEST_F(Targeting, CurrentModeScrollsAndHoldsWhereThePointerIs) {

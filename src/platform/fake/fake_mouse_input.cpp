@@ -22,6 +22,7 @@ bool FakeMouseInput::post(std::span<const MouseEvent> events) {
         }
         afterPost_ = cursor_;
         afterPostTime_ = time;
+        movedSinceReading_ = false;
         hook = onPost_;
     }
     if (hook) hook(events);
@@ -47,7 +48,8 @@ std::optional<GlobalPoint> FakeMouseInput::cursorPosition() {
 std::optional<GlobalPoint> FakeMouseInput::recentCursorPosition(std::chrono::nanoseconds maxAge) {
     {
         std::lock_guard lock(mutex_);
-        if (afterPost_ && clock_.monotonicNow() - afterPostTime_ <= maxAge) {
+        const bool young = clock_.monotonicNow() - afterPostTime_ <= maxAge;
+        if (afterPost_ && (young || (moveWatchers_ > 0 && !movedSinceReading_))) {
             const auto reading = *afterPost_;
             afterPost_.reset();
             return reading;
@@ -69,6 +71,19 @@ bool FakeMouseInput::canPost() {
 void FakeMouseInput::setCursor(std::optional<GlobalPoint> cursor) {
     std::lock_guard lock(mutex_);
     cursor_ = cursor;
+    movedSinceReading_ = true;
+}
+
+void FakeMouseInput::watchCursorMoves(bool on) {
+    std::lock_guard lock(mutex_);
+    // Moves before the watch began went unreported: the reading taken before it cannot be trusted.
+    if (on && moveWatchers_ == 0) movedSinceReading_ = true;
+    moveWatchers_ += on ? 1 : -1;
+}
+
+int FakeMouseInput::moveWatchers() const {
+    std::lock_guard lock(mutex_);
+    return moveWatchers_;
 }
 
 void FakeMouseInput::setCursorFollowsEvents(bool follows) {

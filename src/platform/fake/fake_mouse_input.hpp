@@ -15,7 +15,9 @@ namespace clicktrove::platform {
 // number of the posting operation it came in. Like a real pointer, the cursor follows the points of posted
 // button, move and drag events (not those made at the pointer) unless the test turns that off. Like the X11
 // pointer, each posting operation takes a reading of the cursor behind its events, which answers one
-// recentCursorPosition() while young enough; every other reading is a query, and the fake counts them.
+// recentCursorPosition() while young enough, or however old while moves are watched and the test has not moved
+// the cursor since (setCursor stands for a move the server reports); every other reading is a query, and the
+// fake counts them.
 // Thread safe.
 class FakeMouseInput final : public MouseInput {
 public:
@@ -33,6 +35,7 @@ public:
     std::optional<GlobalPoint> recentCursorPosition(std::chrono::nanoseconds maxAge) override;
     void readScreens(std::vector<ScreenRect>& out) override;
     bool canPost() override;
+    void watchCursorMoves(bool on) override;
 
     // Initially: one 1920x1080 screen at the origin, the cursor at its centre, posting possible.
     void setCursor(std::optional<GlobalPoint> cursor);
@@ -51,6 +54,8 @@ public:
     int operationCount() const;
     // Readings of the cursor that would have cost a round trip to a display server.
     int cursorQueries() const;
+    // How many callers watch the cursor's moves now.
+    int moveWatchers() const;
     void clear();
 
 private:
@@ -66,6 +71,8 @@ private:
     // The reading taken behind the last posting operation, until it answers.
     std::optional<std::optional<GlobalPoint>> afterPost_;
     std::chrono::steady_clock::time_point afterPostTime_{};
+    int moveWatchers_ = 0;
+    bool movedSinceReading_ = false;
     std::function<void(std::span<const MouseEvent>)> onPost_;
     std::function<void(std::span<const MouseEvent>)> beforePost_;
 };

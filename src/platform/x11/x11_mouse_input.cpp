@@ -4,11 +4,14 @@
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <xcb/xproto.h>
 #include <xcb/xtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +25,12 @@ constexpr auto kScreensMaxAge = std::chrono::milliseconds(500);
 // The same for the pointer mapping: a MappingNotify reaches this connection only with the next reply read
 // through Xlib, so the map is also read again after a while.
 constexpr auto kButtonMapMaxAge = std::chrono::milliseconds(500);
+
+// Whether the server sent an event carrying this sequence number after it had answered request `request`.
+bool sentAfter(unsigned int eventSequence, unsigned int request) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(eventSequence) - static_cast<std::uint32_t>(request)) >=
+           0;
+}
 
 // X11 core button numbers; the wheel is buttons 4 (up) and 5 (down), one press and release per line.
 unsigned int xButton(MouseButton b) {
@@ -86,6 +95,13 @@ bool X11MouseInput::connectLocked() {
     // A monitor declared or removed (RRSetMonitor, RRDeleteMonitor) brings no RandR event, only a
     // ConfigureNotify of the root window; so does a change of the screen's size.
     XSelectInput(display_, DefaultRootWindow(display_), StructureNotifyMask);
+    int xiEvent = 0, xiError = 0;
+    int xiMajor = 2, xiMinor = 0;
+    hasXi2_ = XQueryExtension(display_, "XInputExtension", &xiOpcode_, &xiEvent, &xiError) &&
+              XIQueryVersion(display_, &xiMajor, &xiMinor) == Success && xiMajor >= 2;
+    movesSelected_ = false;
+    lastMove_.reset();
+    selectMovesLocked(moveWatchers_ > 0);
     screensValid_ = false;
     buttonMapValid_ = false;
     held_ = {};
@@ -111,18 +127,35 @@ void X11MouseInput::loseLocked() {
     guard_.reset();
 }
 
+void X11MouseInput::noteEventLocked(const void* taken) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(taken);
+    const int type = event->response_type & 0x7f;
+    if (type == XCB_CONFIGURE_NOTIFY || (hasRandr_ && type >= randrEventBase_ && type <= randrEventBase_ + RRNotify)) {
+        screensValid_ = false;
+    } else if (type == XCB_MAPPING_NOTIFY &&
+               reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request == XCB_MAPPING_POINTER) {
+        buttonMapValid_ = false;
+    } else if (type == XCB_GE_GENERIC) {
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        if (generic->extension == xiOpcode_ && generic->event_type == XI_RawMotion) lastMove_ = generic->full_sequence;
+    }
+    // Anything else (an error of a request that has no reply) has no one waiting for it.
+}
+
 void X11MouseInput::takeQueuedNotificationsLocked() {
     while (xcb_generic_event_t* event = xcb_poll_for_queued_event(xcb_)) {
-        const int type = event->response_type & 0x7f;
-        if (type == XCB_CONFIGURE_NOTIFY ||
-            (hasRandr_ && type >= randrEventBase_ && type <= randrEventBase_ + RRNotify)) {
-            screensValid_ = false;
-        } else if (type == XCB_MAPPING_NOTIFY &&
-                   reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request == XCB_MAPPING_POINTER) {
-            buttonMapValid_ = false;
-        }
-        // Anything else (an error of a request that has no reply) has no one waiting for it.
+        noteEventLocked(event);
         std::free(event);
+    }
+}
+
+void X11MouseInput::readArrivedLocked() {
+    takeQueuedNotificationsLocked();
+    // With the queue empty, this reads the socket once without waiting.
+    if (xcb_generic_event_t* event = xcb_poll_for_event(xcb_)) {
+        noteEventLocked(event);
+        std::free(event);
+        takeQueuedNotificationsLocked();
     }
 }
 
@@ -274,25 +307,71 @@ std::optional<GlobalPoint> X11MouseInput::toGlobalLocked(int rootX, int rootY) {
     return GlobalPoint{rootX - primary.x, rootY - primary.y};
 }
 
+std::optional<X11MouseInput::PointerReading> X11MouseInput::takePrefetchLocked() {
+    xcb_query_pointer_cookie_t cookie{*prefetch_};
+    prefetch_.reset();
+    xcb_generic_error_t* error = nullptr;
+    void* polled = nullptr;
+    // Usually back by now: one read without waiting, where waiting would poll the socket first and then read.
+    xcb_query_pointer_reply_t* reply = xcb_poll_for_reply(xcb_, cookie.sequence, &polled, &error)
+                                           ? static_cast<xcb_query_pointer_reply_t*>(polled)
+                                           : xcb_query_pointer_reply(xcb_, cookie, &error);
+    std::free(error);
+    if (!reply) return std::nullopt;
+    const PointerReading reading{reply->root_x, reply->root_y, reply->same_screen != 0};
+    std::free(reply);
+    return reading;
+}
+
+bool X11MouseInput::noMoveSinceLocked(unsigned int sequence) {
+    if (!movesSelected_) return false;
+    // A move made while the caller slept through its interval has reached the socket by now.
+    readArrivedLocked();
+    return !(lastMove_ && sentAfter(*lastMove_, sequence));
+}
+
 std::optional<GlobalPoint> X11MouseInput::recentCursorPosition(std::chrono::nanoseconds maxAge) {
     {
         std::lock_guard lock(mutex_);
-        if (display_ && !guard_->lost() && prefetch_ && std::chrono::steady_clock::now() - prefetchSentAt_ <= maxAge) {
-            xcb_query_pointer_cookie_t cookie{*prefetch_};
-            prefetch_.reset();
-            xcb_generic_error_t* error = nullptr;
-            xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(xcb_, cookie, &error);
-            std::free(error);
-            if (reply) {
-                const bool sameScreen = reply->same_screen;
-                const int x = reply->root_x, y = reply->root_y;
-                std::free(reply);
-                if (!sameScreen) return std::nullopt;
-                return toGlobalLocked(x, y);
+        if (display_ && !guard_->lost() && prefetch_) {
+            const bool young = std::chrono::steady_clock::now() - prefetchSentAt_ <= maxAge;
+            const unsigned int sequence = *prefetch_;
+            // Collected even when it will not do: once it is here, so are the events posted before it, and at most
+            // one tick's events are ever on their way to the server.
+            const auto reading = (young || movesSelected_) ? takePrefetchLocked() : std::nullopt;
+            if (reading && (young || noMoveSinceLocked(sequence))) {
+                if (!reading->sameScreen) return std::nullopt;
+                return toGlobalLocked(reading->rootX, reading->rootY);
             }
         }
     }
     return cursorPosition();
+}
+
+void X11MouseInput::watchCursorMoves(bool on) {
+    std::lock_guard lock(mutex_);
+    moveWatchers_ = on ? moveWatchers_ + 1 : std::max(0, moveWatchers_ - 1);
+    if (display_ && !guard_->lost()) selectMovesLocked(moveWatchers_ > 0);
+}
+
+void X11MouseInput::selectMovesLocked(bool on) {
+    if (!hasXi2_ || on == movesSelected_) return;
+    unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
+    if (on) XISetMask(bits, XI_RawMotion);
+    XIEventMask mask{};
+    // Master devices: each move reaches its master once, whichever device made it, XTest's included.
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = sizeof bits;
+    mask.mask = bits;
+    XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
+    // Out at once: a client that selected moves and then read nothing would leave the server buffering every
+    // move of the mouse for it.
+    XFlush(display_);
+    movesSelected_ = on;
+    lastMove_.reset();
+    // A reading asked for before the selection may predate a move that was never reported: only those asked for
+    // after it are trusted.
+    dropPrefetchLocked();
 }
 
 std::optional<GlobalPoint> X11MouseInput::cursorPosition() {

@@ -17,9 +17,14 @@ struct xcb_connection_t;
 
 namespace clicktrove::platform {
 
-// The pointer on an X server: XTest for synthetic input, XQueryPointer for the cursor, RandR monitors for
+// The pointer on an X server: XTest for synthetic input, pointer queries for the cursor, RandR monitors for
 // the screens. One connection serves every thread; a lock makes each posting operation atomic, since ticks
 // post from the engine queue while stop, pause and resume post from the caller's thread.
+//
+// Each posting operation sends a pointer query behind its events, and the next reading collects it: once it is
+// back, so are the events. While a caller watches the pointer's moves, XInput2 raw motion comes on this same
+// connection, so its sequence numbers order each move against that query: with no move since, the answer stands
+// however old it is. A warp reports no motion to anyone; the query behind the next posting has it.
 //
 // Global coordinates are X root coordinates shifted so that the primary monitor's top-left corner is the
 // origin; this class alone translates between the two.
@@ -38,6 +43,8 @@ public:
     bool post(std::span<const MouseEvent> events) override;
     std::optional<GlobalPoint> cursorPosition() override;
     std::optional<GlobalPoint> recentCursorPosition(std::chrono::nanoseconds maxAge) override;
+    // XInput2 raw motion on this connection, so that a move is ordered against the readings by sequence number.
+    void watchCursorMoves(bool on) override;
     void readScreens(std::vector<ScreenRect>& out) override;
     // Connects again when the display was not there before, so a poll can notice a server that came later.
     bool canPost() override;
@@ -54,6 +61,10 @@ private:
     // Reads what earlier round trips left in the event queue (no system call): a change of the screens drops
     // the screen layout, a pointer-mapping change drops the button map.
     void takeQueuedNotificationsLocked();
+    // One event (an xcb_generic_event_t, which cannot be declared here) taken from the queue.
+    void noteEventLocked(const void* event);
+    // The queue, then what has reached the socket, read without waiting (one system call).
+    void readArrivedLocked();
     void refreshScreensLocked();
     void refreshButtonMapLocked();
     // The physical button XTest must press for applications to receive `logical`.
@@ -63,6 +74,19 @@ private:
     void notePressLocked(const MouseEvent& e);
     std::optional<GlobalPoint> toGlobalLocked(int rootX, int rootY);
     void dropPrefetchLocked();
+    // Selects raw motion on the root window, or no longer, where the server has XInput 2.
+    void selectMovesLocked(bool on);
+    // The answer to the query behind the last posting operation, collected; a query that failed leaves nothing.
+    struct PointerReading {
+        int rootX = 0;
+        int rootY = 0;
+        bool sameScreen = true;
+    };
+    std::optional<PointerReading> takePrefetchLocked();
+    // Whether the reading with this sequence number still stands: moves are watched (since before it was asked
+    // for: a selection drops the reading on its way), and none has been reported since the server answered it.
+    // Reads what has reached the socket first.
+    bool noMoveSinceLocked(unsigned int sequence);
 
     std::string displayName_;
     std::mutex mutex_;
@@ -76,6 +100,14 @@ private:
     xcb_connection_t* xcb_ = nullptr;
     std::optional<unsigned int> prefetch_;  // sequence number of the outstanding query
     std::chrono::steady_clock::time_point prefetchSentAt_{};
+    int xiOpcode_ = -1;
+    bool hasXi2_ = false;
+    // How many callers watch the cursor's moves, and whether this connection has selected them.
+    int moveWatchers_ = 0;
+    bool movesSelected_ = false;
+    // The sequence number the newest raw motion came with: a move the server made after answering request N
+    // carries N or later.
+    std::optional<unsigned int> lastMove_;
     // The monitor layout changes rarely; reading it costs a round trip, so it is kept for a short while and
     // also dropped whenever the server reports a change.
     std::vector<ScreenRect> screens_;  // root coordinates, primary first, cut to the root window

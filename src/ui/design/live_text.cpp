@@ -1,5 +1,7 @@
 #include "ui/design/live_text.hpp"
 
+#include "ui/design/surface_backdrop.hpp"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -8,7 +10,7 @@
 
 namespace clicktrove {
 
-LiveText::LiveText(QWidget* parent) : QWidget(parent) {
+LiveText::LiveText(QWidget* parent) : QWidget(parent), backdrop_(new SurfaceBackdrop(this)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     shaped_.setTextFormat(Qt::PlainText);
 }
@@ -21,7 +23,7 @@ void LiveText::setText(const QString& text) {
     shape();
     // Only a text wider than the place it has needs the layouts; a narrower one is drawn where the old one was.
     if (textWidth() > width()) updateGeometry();
-    update();
+    backdrop_->requestFrame();
 }
 
 void LiveText::shape() {
@@ -36,7 +38,7 @@ int LiveText::textWidth() const {
 void LiveText::setAlignment(Qt::Alignment alignment) {
     if (alignment == alignment_) return;
     alignment_ = alignment;
-    update();
+    backdrop_->requestFrame();
 }
 
 QSize LiveText::sizeHint() const {
@@ -48,8 +50,10 @@ QSize LiveText::minimumSizeHint() const {
 }
 
 void LiveText::paintEvent(QPaintEvent*) {
-    if (text_.isEmpty()) return;
+    backdrop_->prepare();
     QPainter painter(this);
+    if (!backdrop_->image().isNull()) painter.drawImage(QPointF(0, 0), backdrop_->image());
+    if (text_.isEmpty()) return;
     const QSize size(textWidth(), QFontMetrics(font()).height());
     const QRect place = QStyle::alignedRect(layoutDirection(), alignment_, size, rect());
     painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
@@ -57,11 +61,26 @@ void LiveText::paintEvent(QPaintEvent*) {
 }
 
 void LiveText::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) {
-        shape();
-        updateGeometry();
+    switch (event->type()) {
+        case QEvent::FontChange:
+            shape();
+            updateGeometry();
+            break;
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::ParentChange:
+            backdrop_->drop();
+            update();
+            break;
+        default:
+            break;
     }
     QWidget::changeEvent(event);
+}
+
+void LiveText::resizeEvent(QResizeEvent* event) {
+    backdrop_->drop();
+    QWidget::resizeEvent(event);
 }
 
 }  // namespace clicktrove

@@ -6,12 +6,15 @@
 
 namespace clicktrove {
 
+class SurfaceBackdrop;
+
 // One line of text that changes often (a click counter, a rate, a clock), in the palette's window-text colour.
 // A QLabel asks every layout up to the window to lay out again at each new text; this one repaints only itself,
 // and asks for room only when a new text no longer fits the width it has. Give it the width of its place (an
 // expanding size policy, the default) and an alignment. Each new text is shaped once, when it is set: its width,
 // the size hint and every repaint until the next text take that one layout (shaping a short counter costs more
-// than drawing it, and a counter is measured and drawn at every report).
+// than drawing it, and a counter is measured and drawn at every report). Over an opaque surface it draws what lies
+// beneath it from a capture (SurfaceBackdrop), so a new text repaints this widget alone.
 class LiveText final : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +32,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Lays the text out anew in the current font.
@@ -38,6 +42,7 @@ private:
     QString text_;
     QStaticText shaped_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    SurfaceBackdrop* backdrop_;
 };
 
 }  // namespace clicktrove

@@ -1,6 +1,5 @@
 #include "ui/screens/cps_chart_plot.hpp"
 
-#include "ui/design/shadow_underlay.hpp"
 #include "ui/screens/semantic_colors.hpp"
 
 #include <QEvent>
@@ -15,7 +14,8 @@
 
 namespace clicktrove {
 
-CpsChartPlot::CpsChartPlot(QWidget* parent) : QWidget(parent), accentColor_(Qt::blue) {
+CpsChartPlot::CpsChartPlot(QWidget* parent)
+    : QWidget(parent), accentColor_(Qt::blue), backdrop_(new SurfaceBackdrop(this)) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -24,14 +24,14 @@ void CpsChartPlot::setHistory(std::vector<double> history) {
     // Idle, the samples are handed over again every second, all zero as before: nothing to draw anew.
     if (history == history_) return;
     history_ = std::move(history);
-    requestFrame();
+    backdrop_->requestFrame();
 }
 
 void CpsChartPlot::setAccentColor(const QColor& color) {
     if (color == accentColor_) return;
     accentColor_ = color;
     dropLayers();
-    requestFrame();
+    backdrop_->requestFrame();
 }
 
 double CpsChartPlot::drawableSample(double sample) {
@@ -95,24 +95,10 @@ QSize deviceSize(const QSize& size, qreal dpr) {
     return QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr)));
 }
 
-bool allOpaque(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 255) return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
-void CpsChartPlot::requestFrame() {
-    ownFrame_ = true;
-    update();
-}
-
 void CpsChartPlot::dropLayers() {
+    backdrop_->drop();
     under_ = QPixmap();
     over_ = QPixmap();
 }
@@ -136,71 +122,11 @@ void CpsChartPlot::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-QWidget* CpsChartPlot::surface() const {
-    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-        if (ShadowUnderlay::isSurface(w)) return w;
-        if (w->isWindow()) break;
-    }
-    return nullptr;
-}
-
-QImage CpsChartPlot::captureBackdrop(QWidget* surface, qreal dpr) {
-    QImage image(deviceSize(size(), dpr), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    // An opaque widget is cut out of what its ancestors and siblings paint: for the capture it must not be.
-    const bool wasOpaque = testAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-    // Each ancestor from the surface down without its children, each of its children stacked beneath the branch
-    // that holds the plot with theirs. The plot itself is never rendered: a render that reaches the widget being
-    // painted would end its paint event's redirection to the window.
-    std::vector<QWidget*> chain;
-    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-        chain.push_back(w);
-        if (w == surface) break;
-    }
-    for (const auto& layer : beneath_) {
-        if (layer.widget) layer.widget->removeEventFilter(this);
-    }
-    beneath_.clear();
-    capturing_ = true;
-    const auto renderAt = [&](QWidget* layer, const QPoint& origin, QWidget::RenderFlags flags) {
-        const QRect wanted(origin, size());
-        layer->installEventFilter(this);
-        beneath_.push_back({layer, wanted});
-        const QRect source = wanted & layer->rect();
-        if (source.isEmpty()) return;
-        layer->render(&image, source.topLeft() - wanted.topLeft(), QRegion(source), flags);
-    };
-    for (std::size_t i = chain.size(); i-- > 0;) {
-        QWidget* const layer = chain[i];
-        QWidget* const next = i > 0 ? chain[i - 1] : this;
-        const QPoint origin = mapTo(layer, QPoint(0, 0));
-        renderAt(layer, origin, {});
-        for (QObject* object : layer->children()) {
-            if (object == next) break;
-            auto* child = qobject_cast<QWidget*>(object);
-            if (child == nullptr || child->isWindow() || !child->isVisible()) continue;
-            renderAt(child, origin - child->pos(), QWidget::DrawChildren);
-        }
-    }
-    capturing_ = false;
-    setAttribute(Qt::WA_OpaquePaintEvent, wasOpaque);
-    if (!allOpaque(image)) return {};
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
-void CpsChartPlot::ensureLayers(bool recapture) {
+void CpsChartPlot::buildLayers() {
+    const QImage& backdrop = backdrop_->image();
     const qreal dpr = devicePixelRatioF();
-    QWidget* const onto = surface();
-    const QPoint offset = onto != nullptr ? mapTo(onto, QPoint(0, 0)) : QPoint();
-    const QSize ontoSize = onto != nullptr ? onto->size() : QSize();
-    const bool moved = onto != backdropSurface_ || offset != backdropOffset_ || ontoSize != backdropSurfaceSize_;
-    if (!under_.isNull() && dpr == layersDpr_ && !moved && !(recapture && onto != nullptr)) return;
-
-    QImage under = onto != nullptr ? captureBackdrop(onto, dpr) : QImage();
-    layersOpaque_ = !under.isNull();
-    if (!layersOpaque_) {
+    QImage under = backdrop;
+    if (under.isNull()) {
         under = QImage(deviceSize(size(), dpr), QImage::Format_ARGB32_Premultiplied);
         under.setDevicePixelRatio(dpr);
         under.fill(Qt::transparent);
@@ -219,34 +145,10 @@ void CpsChartPlot::ensureLayers(bool recapture) {
         paintBorderRing(painter, rect(), palette());
     }
     over_ = QPixmap::fromImage(std::move(over));
-
-    layersDpr_ = dpr;
-    backdropSurface_ = onto;
-    backdropOffset_ = offset;
-    backdropSurfaceSize_ = ontoSize;
-    setAttribute(Qt::WA_OpaquePaintEvent, layersOpaque_);
-}
-
-bool CpsChartPlot::eventFilter(QObject* watched, QEvent* event) {
-    // An opaque widget is not repainted for its ancestors' updates. A layer beneath that repaints right up to the
-    // plot's edge most likely changed under it too.
-    if (event->type() == QEvent::Paint && !capturing_ && layersOpaque_) {
-        for (const auto& layer : beneath_) {
-            if (layer.widget != watched) continue;
-            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
-            if (region.intersects(layer.plot.adjusted(-1, -1, 1, 1))) {
-                backdropStale_ = true;
-                update();
-            }
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void CpsChartPlot::paintEvent(QPaintEvent*) {
-    const bool own = std::exchange(ownFrame_, false);
-    ensureLayers(!own || std::exchange(backdropStale_, false));
+    if (backdrop_->prepare() || under_.isNull()) buildLayers();
 
     QPainter painter(this);
     painter.drawPixmap(0, 0, under_);

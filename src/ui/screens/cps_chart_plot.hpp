@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/design/surface_backdrop.hpp"
+
 #include <QColor>
-#include <QImage>
 #include <QPixmap>
 #include <QPointF>
-#include <QPointer>
 #include <QSizeF>
 #include <QWidget>
 #include <vector>
@@ -17,13 +17,9 @@ namespace clicktrove {
 // samples or the colour differ from the drawn ones.
 //
 // What stays the same from sample to sample (the card's fill, the grid, the border) is drawn once per size, scale
-// factor, palette and accent into pixmaps; a frame copies them and draws only the area, the line and the dot. Where
-// the plot lies on a surface (ShadowUnderlay::markSurface) that is opaque beneath it, the pixmap also holds what
-// the surface and the layers over it paint there, and the plot declares itself opaque: a new sample then repaints
-// the plot alone, not the window, the cards and the shadows beneath it. Those layers are captured again whenever
-// a repaint reaches the plot that it did not ask for itself (the window was exposed), when a layer beneath repaints
-// up to the plot's edge (Qt does not repaint an opaque child for its parent's update), and when the plot moves on
-// the surface or the surface changes size.
+// factor, palette and accent into pixmaps; a frame copies them and draws only the area, the line and the dot. Over
+// an opaque surface the pixmap also holds what lies beneath the plot (SurfaceBackdrop), and a new sample repaints
+// the plot alone.
 class CpsChartPlot final : public QWidget {
     Q_OBJECT
 public:
@@ -46,21 +42,14 @@ public:
     static std::vector<QPointF> samplePoints(const std::vector<double>& history, const QSizeF& size);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void requestFrame();
     void dropLayers();
-    // Builds the cached layers when missing or stale; captures what lies beneath when `recapture`.
-    void ensureLayers(bool recapture);
-    // The surface the plot lies on, or null.
-    QWidget* surface() const;
-    // What the surface and its children paint beneath the plot, in device pixels; null when that is not opaque
-    // everywhere.
-    QImage captureBackdrop(QWidget* surface, qreal dpr);
+    // Builds the cached layers over the backdrop.
+    void buildLayers();
     // The area, the line and the dot, clipped to the card.
     void paintSamples(QPainter& painter) const;
     void paintBorder(QPainter& painter) const;
@@ -68,25 +57,11 @@ private:
     std::vector<double> history_;
     QColor accentColor_;
 
+    SurfaceBackdrop* backdrop_;
     // Backdrop (when opaque), card fill and grid.
     QPixmap under_;
     // The border alone, on transparent.
     QPixmap over_;
-    qreal layersDpr_ = 0;
-    bool layersOpaque_ = false;
-    QPointer<QWidget> backdropSurface_;
-    QPoint backdropOffset_;
-    QSize backdropSurfaceSize_;
-    // The widgets captured beneath the plot, and the plot's rectangle in each.
-    struct Layer {
-        QPointer<QWidget> widget;
-        QRect plot;
-    };
-    std::vector<Layer> beneath_;
-    // Set by the plot's own update(), so its paint reuses the captured backdrop.
-    bool ownFrame_ = false;
-    bool backdropStale_ = false;
-    bool capturing_ = false;
 };
 
 }  // namespace clicktrove

@@ -1,12 +1,7 @@
 // The corner stop on a real server while the pointer rests between a slow run's ticks and then moves: the tick
 // after the move stops the run before it clicks, though the ticks before it did not ask the server again where the
 // pointer was.
-#include "engine/click_engine.hpp"
-#include "engine_fixture.hpp"
-#include "platform/fake/fake_clock.hpp"
-#include "platform/fake/manual_main_queue.hpp"
-#include "platform/fake/manual_work_queue.hpp"
-#include "platform/x11/x11_mouse_input.hpp"
+#include "engine_x11_fixture.hpp"
 #include "support/x11_event_window.hpp"
 #include "support/xvfb_server.hpp"
 
@@ -18,12 +13,6 @@
 #include <X11/extensions/XTest.h>
 
 using namespace std::chrono_literals;
-using clicktrove::ClickConfig;
-using clicktrove::ClickEngine;
-using clicktrove::ClickPositionMode;
-using clicktrove::ClickType;
-using clicktrove::testing::RecordingDelegate;
-using clicktrove::testing::ScriptedRandom;
 using clicktrove::testing::X11EventWindow;
 
 namespace {
@@ -56,44 +45,30 @@ TEST_P(CornerStopAfterAMove, TheTickAfterTheMoveStopsBeforeClicking) {
     ASSERT_TRUE(window.isOpen());
     moveAsAnotherDevice(960, 540);
 
-    clicktrove::platform::X11MouseInput input;
-    ASSERT_TRUE(input.canPost());
-    clicktrove::platform::FakeClock clock;
-    clicktrove::platform::ManualMainQueue mainQueue(clock);
-    clicktrove::platform::ManualWorkQueue queue(clock);
-    ScriptedRandom random;
-    auto delegate = std::make_shared<RecordingDelegate>();
-    ClickEngine engine(input, mainQueue, queue, clock, random);
-    engine.setDelegate(delegate);
-
-    ClickConfig config(clock.now());
-    config.intervalSeconds = 0;
-    config.intervalMilliseconds = 100;
-    config.clickType = ClickType::left;
-    config.positionMode = ClickPositionMode::current;
-    config.edgeStopEnabled = true;
+    clicktrove::testing::SteppedCornerRun run(100);
+    ASSERT_TRUE(run.input.canPost());
     // The readings behind the ticks' events grow older than the engine takes without a watch on the moves: the
     // clock the ticks are stepped by is a fake one, the age of a reading is real time.
     const auto step = [&](std::chrono::milliseconds by) {
         std::this_thread::sleep_for(30ms);
-        queue.advance(by);
+        run.queue.advance(by);
     };
-    engine.start(config);
+    run.engine.start(run.config);
     step(300ms);
     // Resting: ticks that click and go on.
     for (int i = 0; i < 5; ++i) step(100ms);
-    ASSERT_TRUE(engine.isRunning());
+    ASSERT_TRUE(run.engine.isRunning());
     constexpr int kTicks = 6;
     window.waitForButtonEvents(2 * kTicks);
     ASSERT_EQ(window.buttonEvents().size(), 2u * kTicks);
 
     moveAsAnotherDevice(GetParam().x, GetParam().y);
     step(100ms);
-    mainQueue.drain();
-    EXPECT_FALSE(engine.isRunning());
-    EXPECT_EQ(delegate->stops(), std::vector<bool>{false});
-    ASSERT_FALSE(delegate->updates().empty());
-    EXPECT_EQ(delegate->updates().back().totalClicks, kTicks) << "the tick after the move clicked";
+    run.mainQueue.drain();
+    EXPECT_FALSE(run.engine.isRunning());
+    EXPECT_EQ(run.delegate->stops(), std::vector<bool>{false});
+    ASSERT_FALSE(run.delegate->updates().empty());
+    EXPECT_EQ(run.delegate->updates().back().totalClicks, kTicks) << "the tick after the move clicked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Corners, CornerStopAfterAMove,

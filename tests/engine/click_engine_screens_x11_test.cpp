@@ -1,11 +1,6 @@
 // The corner stop on a server whose screens change during a run: the first tick after the change tests the
 // pointer against the screens as they are now.
-#include "engine/click_engine.hpp"
-#include "engine_fixture.hpp"
-#include "platform/fake/fake_clock.hpp"
-#include "platform/fake/manual_main_queue.hpp"
-#include "platform/fake/manual_work_queue.hpp"
-#include "platform/x11/x11_mouse_input.hpp"
+#include "engine_x11_fixture.hpp"
 #include "support/x11_event_window.hpp"
 #include "support/x11_screen_changes.hpp"
 #include "support/xvfb_server.hpp"
@@ -13,12 +8,6 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using clicktrove::ClickConfig;
-using clicktrove::ClickEngine;
-using clicktrove::ClickPositionMode;
-using clicktrove::ClickType;
-using clicktrove::testing::RecordingDelegate;
-using clicktrove::testing::ScriptedRandom;
 using clicktrove::testing::X11EventWindow;
 
 namespace {
@@ -54,35 +43,21 @@ TEST_P(CornerStopOnChangingScreens, TheNextTickStopsAtACornerOfTheScreensAsTheyA
     ASSERT_TRUE(window.isOpen());
     ASSERT_TRUE(window.warpPointer(param.x, param.y));
 
-    clicktrove::platform::X11MouseInput input;
-    ASSERT_TRUE(input.canPost());
-    clicktrove::platform::FakeClock clock;
-    clicktrove::platform::ManualMainQueue mainQueue(clock);
-    clicktrove::platform::ManualWorkQueue queue(clock);
-    ScriptedRandom random;
-    auto delegate = std::make_shared<RecordingDelegate>();
-    ClickEngine engine(input, mainQueue, queue, clock, random);
-    engine.setDelegate(delegate);
-
-    ClickConfig config(clock.now());
-    config.intervalSeconds = 0;
-    config.intervalMilliseconds = 1;
-    config.clickType = ClickType::left;
-    config.positionMode = ClickPositionMode::current;
-    config.edgeStopEnabled = true;
-    engine.start(config);
-    queue.advance(300ms);
-    ASSERT_TRUE(engine.isRunning()) << "the pointer was in a corner before the change";
+    clicktrove::testing::SteppedCornerRun run(1);
+    ASSERT_TRUE(run.input.canPost());
+    run.engine.start(run.config);
+    run.queue.advance(300ms);
+    ASSERT_TRUE(run.engine.isRunning()) << "the pointer was in a corner before the change";
     window.waitForButtonEvents(2);
     ASSERT_EQ(window.buttonEvents().size(), 2u) << "the first tick's click";
 
     ASSERT_TRUE(param.change());
-    queue.advance(1ms);
-    mainQueue.drain();
-    EXPECT_FALSE(engine.isRunning());
-    EXPECT_EQ(delegate->stops(), std::vector<bool>{false});
-    ASSERT_FALSE(delegate->updates().empty());
-    EXPECT_EQ(delegate->updates().back().totalClicks, 1) << "the tick after the change clicked";
+    run.queue.advance(1ms);
+    run.mainQueue.drain();
+    EXPECT_FALSE(run.engine.isRunning());
+    EXPECT_EQ(run.delegate->stops(), std::vector<bool>{false});
+    ASSERT_FALSE(run.delegate->updates().empty());
+    EXPECT_EQ(run.delegate->updates().back().totalClicks, 1) << "the tick after the change clicked";
 }
 
 INSTANTIATE_TEST_SUITE_P(

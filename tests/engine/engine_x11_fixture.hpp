@@ -5,6 +5,7 @@
 #include "engine_fixture.hpp"
 #include "platform/fake/fake_clock.hpp"
 #include "platform/fake/manual_main_queue.hpp"
+#include "platform/fake/manual_work_queue.hpp"
 #include "platform/x11/x11_mouse_input.hpp"
 #include "support/wait_until.hpp"
 #include "support/x11_event_window.hpp"
@@ -83,6 +84,28 @@ protected:
     platform::ManualMainQueue mainQueue{reportClock};
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     ClickEngine engine{input, mainQueue};
+};
+
+// An engine posting through XTest on the test's server, its ticks stepped by hand through a fake clock so that a
+// change can fall exactly between two of them: clicks where the pointer rests, with the corner stop on.
+struct SteppedCornerRun {
+    explicit SteppedCornerRun(std::int64_t intervalMs) {
+        engine.setDelegate(delegate);
+        config.intervalSeconds = 0;
+        config.intervalMilliseconds = intervalMs;
+        config.clickType = ClickType::left;
+        config.positionMode = ClickPositionMode::current;
+        config.edgeStopEnabled = true;
+    }
+
+    platform::X11MouseInput input;
+    platform::FakeClock clock;
+    platform::ManualMainQueue mainQueue{clock};
+    platform::ManualWorkQueue queue{clock};
+    ScriptedRandom random;
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    ClickEngine engine{input, mainQueue, queue, clock, random};
+    ClickConfig config{clock.now()};
 };
 
 }  // namespace clicktrove::testing

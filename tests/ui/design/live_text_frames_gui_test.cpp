@@ -3,6 +3,7 @@
 // text must repaint the counter alone.
 #include "ui/design/live_text.hpp"
 #include "ui/support/paint_count.hpp"
+#include "ui/support/screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,17 @@
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStaticText>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <limits>
 
 namespace clicktrove {
 namespace {
 
 using testing::PaintCount;
+using testing::worstChannelDifference;
 using testing::paintPending;
 
 // An opaque window with a gradient, as the main window paints its background.
@@ -105,32 +104,12 @@ struct Stage {
         window.show();
         paintPending();
     }
-    QImage onScreen() {
-        const QRect at(tile->mapTo(&window, QPoint(0, 0)), tile->size());
-        return window.screen()
-            ->grabWindow(window.winId(), at.x(), at.y(), at.width(), at.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
+    QImage onScreen() { return testing::onScreen(window, tile); }
 
     GradientWindow window;
     Tile* tile = nullptr;
     LiveText* text = nullptr;
 };
-
-int worstChannelDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return std::numeric_limits<int>::max();
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            worst = std::max(
-                {worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return worst;
-}
 
 // One pair of windows walks through the table, so each row also checks that what changed since the row before
 // (the text, the width, the tint beneath) reached the capture.

@@ -8,6 +8,7 @@
 #include "ui/screens/live_cps_chart_view.hpp"
 #include "ui/screens/semantic_colors.hpp"
 #include "ui/support/paint_count.hpp"
+#include "ui/support/screen_pixels.hpp"
 #include "ui/support/pinned_look.hpp"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdlib>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +29,7 @@ namespace clicktrove {
 namespace {
 
 using testing::PaintCount;
+using testing::worstChannelDifference;
 using testing::paintPending;
 using testing::PinnedTheme;
 
@@ -118,34 +117,12 @@ struct Stage {
         window.show();
         paintPending();
     }
-    // The plot's pixels as the window's last frames left them.
-    QImage onScreen() {
-        const QRect at(chart->plot()->mapTo(&window, QPoint(0, 0)), chart->plot()->size());
-        return window.screen()
-            ->grabWindow(window.winId(), at.x(), at.y(), at.width(), at.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
+    QImage onScreen() { return testing::onScreen(window, chart->plot()); }
 
     QWidget window;
     GlassCard* card = nullptr;
     LiveCPSChartView* chart = nullptr;
 };
-
-int worstChannelDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return std::numeric_limits<int>::max();
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            const int d =
-                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-            worst = std::max(worst, d);
-        }
-    }
-    return worst;
-}
 
 std::vector<double> ramp(std::size_t count, double step) {
     std::vector<double> samples(count);

@@ -8,23 +8,10 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-// After gtest: Xlib's macros (None, Bool) would break its templates.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
 using namespace std::chrono_literals;
 using clicktrove::testing::X11EventWindow;
 
 namespace {
-
-// A mouse that another client drives: XTest motion, handled by the server when this returns.
-void moveAsAnotherDevice(int x, int y) {
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-    XSync(d, False);
-    XCloseDisplay(d);
-}
 
 struct Corner {
     const char* name;
@@ -43,7 +30,7 @@ class CornerStopAfterAMove : public clicktrove::testing::XvfbTest, public ::test
 TEST_P(CornerStopAfterAMove, TheTickAfterTheMoveStopsBeforeClicking) {
     X11EventWindow window(0, 0, 1920, 1080);
     ASSERT_TRUE(window.isOpen());
-    moveAsAnotherDevice(960, 540);
+    ASSERT_TRUE(window.moveAsAMouse(960, 540));
 
     clicktrove::testing::SteppedCornerRun run(100);
     ASSERT_TRUE(run.input.canPost());
@@ -62,7 +49,7 @@ TEST_P(CornerStopAfterAMove, TheTickAfterTheMoveStopsBeforeClicking) {
     window.waitForButtonEvents(2 * kTicks);
     ASSERT_EQ(window.buttonEvents().size(), 2u * kTicks);
 
-    moveAsAnotherDevice(GetParam().x, GetParam().y);
+    ASSERT_TRUE(window.moveAsAMouse(GetParam().x, GetParam().y));
     step(100ms);
     run.mainQueue.drain();
     EXPECT_FALSE(run.engine.isRunning());

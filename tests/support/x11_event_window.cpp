@@ -1,6 +1,7 @@
 #include "support/x11_event_window.hpp"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <poll.h>
 
 #include <ostream>
@@ -97,6 +98,14 @@ bool X11EventWindow::warpPointer(int rootX, int rootY) {
     if (!display_) return false;
     Display* d = dpy(display_);
     XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, rootX, rootY);
+    XSync(d, False);
+    return true;
+}
+
+bool X11EventWindow::moveAsAMouse(int rootX, int rootY) {
+    if (!display_) return false;
+    Display* d = dpy(display_);
+    XTestFakeMotionEvent(d, -1, rootX, rootY, CurrentTime);
     XSync(d, False);
     return true;
 }

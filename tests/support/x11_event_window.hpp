@@ -39,6 +39,9 @@ public:
     // Moves the pointer from this window's connection (another client than the one under test) and waits
     // until the server has done it.
     bool warpPointer(int rootX, int rootY);
+    // Moves the pointer as a mouse does, by XTest motion from this window's connection (raw motion included, which
+    // a warp does not give), and waits until the server has done it.
+    bool moveAsAMouse(int rootX, int rootY);
 
 private:
     void pump(std::chrono::milliseconds wait);

@@ -10,7 +10,6 @@
 
 // After gtest: Xlib's macros (None, Bool) would break its templates.
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 using clicktrove::platform::GlobalPoint;
 using clicktrove::platform::MouseButton;
@@ -21,15 +20,6 @@ using clicktrove::testing::X11EventWindow;
 namespace {
 
 using namespace std::chrono_literals;
-
-// As a mouse moves it: XTest motion from a client of its own, handled by the server when this returns.
-void moveAsAnotherDevice(int x, int y) {
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-    XSync(d, False);
-    XCloseDisplay(d);
-}
 
 // One tick of a run that clicks at the pointer, then the corner stop's reading (with the engine's age limit, or
 // one so strict that only the moves watched can let the reading behind the posting stand).
@@ -59,7 +49,7 @@ TEST_F(X11PointerMotion, AMoveBetweenTicksIsInTheNextTicksReading) {
         // (a 1 ms run sees the move a tick later); an older one stands down for the move reported since.
         for (const GlobalPoint to : {GlobalPoint{0, 0}, GlobalPoint{1919, 1079}, GlobalPoint{300, 200}}) {
             tick(input);
-            moveAsAnotherDevice(static_cast<int>(to.x), static_cast<int>(to.y));
+            ASSERT_TRUE(window.moveAsAMouse(static_cast<int>(to.x), static_cast<int>(to.y)));
             const auto reading = input.recentCursorPosition(maxAge);
             if (maxAge == 0ns) {
                 EXPECT_EQ(reading, to);
@@ -77,12 +67,18 @@ TEST_F(X11PointerMotion, OwnMovesAndOthersAfterThemAreBothSeen) {
     X11MouseInput input;
     input.watchCursorMoves(true);
     EXPECT_TRUE(input.recentCursorPosition(0ns).has_value());
+    std::size_t presses = 0;
     for (const GlobalPoint at : {GlobalPoint{100, 100}, GlobalPoint{400, 300}}) {
         input.post(std::array{MouseEvent::down(MouseButton::left, at), MouseEvent::up(MouseButton::left, at)});
         EXPECT_EQ(input.recentCursorPosition(0ns), at);
         EXPECT_EQ(input.recentCursorPosition(0ns), at);
         input.post(std::array{MouseEvent::down(MouseButton::left, at), MouseEvent::up(MouseButton::left, at)});
-        moveAsAnotherDevice(2, 2);
+        presses += 2;
+        // The server takes requests from its clients in no set order: the other client moves only once this
+        // click has reached it.
+        window.waitForButtonEvents(2 * presses);
+        ASSERT_EQ(window.buttonEvents().size(), 2 * presses);
+        ASSERT_TRUE(window.moveAsAMouse(2, 2));
         EXPECT_EQ(input.recentCursorPosition(0ns), (GlobalPoint{2, 2}));
     }
 }
@@ -112,7 +108,9 @@ TEST_F(X11PointerMotion, AReadingFromBeforeTheWatchIsNotTrusted) {
     X11MouseInput input;
     input.move({300, 200});
     tick(input);
-    moveAsAnotherDevice(7, 9);
+    window.waitForButtonEvents(2);
+    ASSERT_EQ(window.buttonEvents().size(), 2u) << "the move and the click reached the server first";
+    ASSERT_TRUE(window.moveAsAMouse(7, 9));
     input.watchCursorMoves(true);
     EXPECT_EQ(input.recentCursorPosition(0ns), (GlobalPoint{7, 9}));
     input.watchCursorMoves(false);

@@ -25,12 +25,16 @@ void LiveText::setText(const QString& text) {
 }
 
 void LiveText::shape() {
+    if (!glyphs_ && CounterGlyphs::covers(text_)) glyphs_.emplace(font());
+    counter_ = glyphs_ ? glyphs_->layOut(text_) : std::nullopt;
+    if (counter_) return;
     shaped_.setText(text_);
     shaped_.prepare(QTransform(), font());
 }
 
 int LiveText::textWidth() const {
-    return text_.isEmpty() ? 0 : static_cast<int>(std::ceil(shaped_.size().width()));
+    if (text_.isEmpty()) return 0;
+    return static_cast<int>(std::ceil(counter_ ? counter_->width : shaped_.size().width()));
 }
 
 void LiveText::setAlignment(Qt::Alignment alignment) {
@@ -53,11 +57,16 @@ void LiveText::paintEvent(QPaintEvent*) {
     const QSize size(textWidth(), QFontMetrics(font()).height());
     const QRect place = QStyle::alignedRect(layoutDirection(), alignment_, size, rect());
     painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
-    painter.drawStaticText(place.topLeft(), shaped_);
+    if (counter_) {
+        painter.drawGlyphRun(place.topLeft(), counter_->glyphs);
+    } else {
+        painter.drawStaticText(place.topLeft(), shaped_);
+    }
 }
 
 void LiveText::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
+        glyphs_.reset();
         shape();
         updateGeometry();
     }

@@ -1,5 +1,8 @@
 #include "ui/design/live_text.hpp"
 
+#include "ui/design/live_text_accessible.hpp"
+
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -11,13 +14,18 @@ namespace clicktrove {
 LiveText::LiveText(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     shaped_.setTextFormat(Qt::PlainText);
+    LiveTextAccessible::install();
 }
 
 void LiveText::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
-    // What a screen reader reads, as it would a label's text.
-    setAccessibleName(text_);
+    // The accessible name is the text itself (LiveTextAccessible); a screen reader listening is told it changed.
+    // Setting the widget's accessible name at every text sent that notice with no one listening.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
     shape();
     // Only a text wider than the place it has needs the layouts; a narrower one is drawn where the old one was.
     if (textWidth() > width()) updateGeometry();

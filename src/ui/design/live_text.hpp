@@ -16,7 +16,7 @@ namespace clicktrove {
 // the size hint and every repaint until the next text take that one layout (shaping a short counter costs more
 // than drawing it, and a counter is measured and drawn at every report). A figure written only in the characters
 // counters use is not shaped at all: it is laid out from those characters' glyphs, shaped once per font, wherever
-// that gives what shaping the whole text would.
+// that gives what shaping the whole text would. A screen reader reads the text as it reads a label's.
 class LiveText final : public QWidget {
     Q_OBJECT
 public:

@@ -1,9 +1,11 @@
-// A live figure drawn from cached glyphs looks and measures exactly as the whole text shaped at once would,
-// in every font it is given; texts the cache cannot reproduce are still drawn right.
+// A live figure drawn from cached glyphs looks and measures exactly as the whole text shaped at once would, in
+// every font it is given; texts the cache cannot reproduce are still drawn right; a screen reader reads the text.
 #include "ui/design/counter_glyphs.hpp"
 #include "ui/design/live_text.hpp"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -125,6 +127,19 @@ TEST(LiveText, ANewFontLaysTheShownFigureOutInIt) {
     text.setText(QStringLiteral("12:35"));
     EXPECT_EQ(text.sizeHint().width(), wholeWidth(text.text(), text.font())) << "a later figure in the old font";
     EXPECT_TRUE(drawn(text) == drawnWhole(text)) << "a later figure drawn with the old font's glyphs";
+}
+
+TEST(LiveText, AScreenReaderReadsTheShownText) {
+    LiveText text;
+    text.setText(QStringLiteral("12"));
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&text);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::StaticText);
+    EXPECT_EQ(read->text(QAccessible::Name), "12");
+    text.setText(QStringLiteral("13 CPS"));
+    EXPECT_EQ(read->text(QAccessible::Name), "13 CPS");
+    text.setAccessibleName(QStringLiteral("Speed"));
+    EXPECT_EQ(read->text(QAccessible::Name), "Speed") << "a name given to the widget wins";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "ui/design/live_text.hpp"
 
+#include "ui/design/live_text_accessible.hpp"
 #include "ui/design/surface_backdrop.hpp"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -13,13 +15,18 @@ namespace clicktrove {
 LiveText::LiveText(QWidget* parent) : QWidget(parent), backdrop_(new SurfaceBackdrop(this)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     shaped_.setTextFormat(Qt::PlainText);
+    LiveTextAccessible::install();
 }
 
 void LiveText::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
-    // What a screen reader reads, as it would a label's text.
-    setAccessibleName(text_);
+    // The accessible name is the text itself (LiveTextAccessible); a screen reader listening is told it changed.
+    // Setting the widget's accessible name at every text sent that notice with no one listening.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
     shape();
     // Only a text wider than the place it has needs the layouts; a narrower one is drawn where the old one was.
     if (textWidth() > width()) updateGeometry();
@@ -27,12 +34,16 @@ void LiveText::setText(const QString& text) {
 }
 
 void LiveText::shape() {
+    if (!glyphs_ && CounterGlyphs::covers(text_)) glyphs_.emplace(font());
+    counter_ = glyphs_ ? glyphs_->layOut(text_) : std::nullopt;
+    if (counter_) return;
     shaped_.setText(text_);
     shaped_.prepare(QTransform(), font());
 }
 
 int LiveText::textWidth() const {
-    return text_.isEmpty() ? 0 : static_cast<int>(std::ceil(shaped_.size().width()));
+    if (text_.isEmpty()) return 0;
+    return static_cast<int>(std::ceil(counter_ ? counter_->width : shaped_.size().width()));
 }
 
 void LiveText::setAlignment(Qt::Alignment alignment) {
@@ -57,12 +68,17 @@ void LiveText::paintEvent(QPaintEvent*) {
     const QSize size(textWidth(), QFontMetrics(font()).height());
     const QRect place = QStyle::alignedRect(layoutDirection(), alignment_, size, rect());
     painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
-    painter.drawStaticText(place.topLeft(), shaped_);
+    if (counter_) {
+        painter.drawGlyphRun(place.topLeft(), counter_->glyphs);
+    } else {
+        painter.drawStaticText(place.topLeft(), shaped_);
+    }
 }
 
 void LiveText::changeEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::FontChange:
+            glyphs_.reset();
             shape();
             updateGeometry();
             break;

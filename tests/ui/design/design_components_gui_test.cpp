@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontInfo>
@@ -656,7 +658,7 @@ TEST_F(DesignTest, LiveTextAsksTheLayoutForRoomOnlyWhenANewTextOutgrowsIt) {
     };
 
     EXPECT_EQ(newText("13"), 0);
-    EXPECT_EQ(text->accessibleName(), "13") << "read out like a label";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(text)->text(QAccessible::Name), "13") << "read out like a label";
     EXPECT_GT(newText("12345678 CPS"), 0) << "wider than its place";
     EXPECT_GE(text->width(), text->sizeHint().width());
     EXPECT_EQ(newText("1 CPS"), 0) << "drawn in the room it has";

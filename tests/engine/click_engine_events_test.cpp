@@ -152,14 +152,17 @@ TEST_F(Targeting, CurrentModeClicksAtThePointerWithoutAQueryPerTick) {
 // corner at the next tick, and the watch on the pointer's moves ends with the run however the run ends.
 TEST_F(Targeting, SlowRunsReadThePointerAgainOnlyAfterItMoved) {
     const std::vector<std::pair<const char*, std::function<void(ClickEngine&)>>> ends{
-        {"pointer into a corner", [this](ClickEngine&) { input.setCursor(GlobalPoint{0, 0}); }},
+        {"pointer into a corner",
+         [this](ClickEngine&) {
+             input.setCursor(GlobalPoint{0, 0});
+         }},
         {"stop", [](ClickEngine& e) { e.stop(false); }},
         {"emergency stop", [](ClickEngine& e) { e.emergencyStop(); }},
     };
     const auto downCount = [this] {
         const auto posted = events();
-        return static_cast<std::size_t>(
-            std::count_if(posted.begin(), posted.end(), [](const MouseEvent& e) { return e.kind == Kind::buttonDown; }));
+        return static_cast<std::size_t>(std::count_if(posted.begin(), posted.end(),
+                                                      [](const MouseEvent& e) { return e.kind == Kind::buttonDown; }));
     };
     for (const auto& [name, end] : ends) {
         SCOPED_TRACE(name);

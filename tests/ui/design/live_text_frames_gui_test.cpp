@@ -21,8 +21,8 @@ namespace clicktrove {
 namespace {
 
 using testing::PaintCount;
-using testing::worstChannelDifference;
 using testing::paintPending;
+using testing::worstChannelDifference;
 
 // An opaque window with a gradient, as the main window paints its background.
 class GradientWindow final : public QWidget {

@@ -8,8 +8,8 @@
 #include "ui/screens/live_cps_chart_view.hpp"
 #include "ui/screens/semantic_colors.hpp"
 #include "ui/support/paint_count.hpp"
-#include "ui/support/screen_pixels.hpp"
 #include "ui/support/pinned_look.hpp"
+#include "ui/support/screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,9 @@ namespace clicktrove {
 namespace {
 
 using testing::PaintCount;
-using testing::worstChannelDifference;
 using testing::paintPending;
 using testing::PinnedTheme;
+using testing::worstChannelDifference;
 
 // Paints the plot the direct way, everything every time, in place of its own paint event.
 class DrawnAnew final : public QObject {

@@ -4,6 +4,7 @@
 // which the raster engine wakes for tall blends.
 //
 //   chart_frames [--frames N]
+#include "support/cpu_clock.hpp"
 #include "ui/design/glass_card.hpp"
 #include "ui/screens/cps_chart_plot.hpp"
 #include "ui/screens/live_cps_chart_view.hpp"
@@ -25,12 +26,6 @@
 #include <vector>
 
 namespace {
-
-double cpuSeconds(clockid_t clock) {
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 class PaintTally final : public QObject {
 public:
@@ -86,8 +81,8 @@ int main(int argc, char** argv) {
     std::vector<double> samples(30);
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 8 + static_cast<double>(i % 5);
     const int poolBefore = pooledThreads();
-    const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double threadStart = bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double processStart = bench::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (int frame = 0; frame < frames; ++frame) {
         samples.erase(samples.begin());
         samples.push_back(frame % 60 < 30 ? 10.0 + frame % 7 : 0.0);
@@ -95,8 +90,8 @@ int main(int argc, char** argv) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
-    const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
-    const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+    const double thread = bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+    const double process = bench::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
 
     std::printf("chart_frames: %d frames, plot %dx%d\n", frames, chart->plot()->width(), chart->plot()->height());
     std::printf("GUI thread CPU per frame: %.1f us; other threads: %.1f us per frame; pool threads started: %d\n",

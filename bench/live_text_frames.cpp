@@ -3,6 +3,7 @@
 // as the tiles are at every report. Reports the GUI thread's CPU per text, split into setting it and painting it.
 //
 //   live_text_frames [--texts N]
+#include "support/cpu_clock.hpp"
 #include "ui/design/design_font.hpp"
 #include "ui/design/live_text.hpp"
 
@@ -19,12 +20,6 @@
 #include <ctime>
 
 namespace {
-
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 QString clockText(long seconds) {
     return QString::asprintf("%02ld:%02ld", seconds / 60 % 60, seconds % 60);
@@ -71,13 +66,13 @@ int main(int argc, char** argv) {
     for (long report = 0; report < reports; ++report) {
         for (int i = 0; i < static_cast<int>(figures.size()); ++i) {
             const QString text = textFor(i, report);
-            const double start = cpuSeconds();
+            const double start = bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             figures[static_cast<std::size_t>(i)].setText(text);
-            const double set = cpuSeconds();
+            const double set = bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             image.fill(Qt::transparent);
             figures[static_cast<std::size_t>(i)].render(&image);
             setSeconds += set - start;
-            paintSeconds += cpuSeconds() - set;
+            paintSeconds += bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - set;
         }
     }
     const double count = static_cast<double>(reports * static_cast<long>(figures.size()));

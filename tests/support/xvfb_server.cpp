@@ -7,6 +7,11 @@ bool XvfbServer::start(const Options& options) {
     const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
     std::vector<std::string> argv = {"Xvfb",      "-displayfd", "{fd}",     "-screen",    "0",    screen,
                                      "-nolisten", "tcp",        "-noreset", "+extension", "RANDR"};
+    if (options.displayNumber >= 0) {
+        std::string display = std::to_string(options.displayNumber);
+        display.insert(display.begin(), ':');
+        argv.insert(argv.begin() + 1, display);
+    }
     if (!options.withXtest) {
         argv.push_back("-extension");
         argv.push_back("XTEST");

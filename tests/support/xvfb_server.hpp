@@ -17,6 +17,9 @@ public:
         int width = 1920;
         int height = 1080;
         bool withXtest = true;
+        // A display number of the test's own choosing; by default Xvfb takes the lowest free one. A test that
+        // stops its server and still names it needs a number no sibling's server will take over meanwhile.
+        int displayNumber = -1;
     };
 
     XvfbServer() = default;

@@ -3,6 +3,7 @@
 #include "support/xvfb_server.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using clicktrove::platform::X11InputPermission;
 using clicktrove::testing::ScopedEnv;
@@ -27,12 +28,28 @@ TEST(X11InputPermission, NeedsAReachableDisplayWithXtest) {
     }
 }
 
+namespace {
+
+// Far above the numbers Xvfb hands out by itself: once this server stops, no sibling test's server takes its
+// number, and its name stays that of a server that went away.
+bool startOnAFarDisplay(XvfbServer& server) {
+    constexpr int kFirst = 7000;
+    constexpr int kTries = 20;
+    const int offset = static_cast<int>(::getpid() % 1000);
+    for (int i = 0; i < kTries; ++i) {
+        if (server.start({.displayNumber = kFirst + (offset + i) % 1000})) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // The check keeps its connection between calls; it must still follow $DISPLAY to another server and see that
 // the server it is connected to went away.
 TEST(X11InputPermission, FollowsDisplayChangesAndServersThatGoAway) {
     X11InputPermission permission;
     XvfbServer first;
-    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(startOnAFarDisplay(first));
     ASSERT_TRUE(permission.inputMayBePosted());
     {
         XvfbServer withoutXtest;

@@ -102,9 +102,18 @@ void SerialQueue::run() {
     // Read once: RealtimeKit's real time, granted later, lowers the limit only where the bound keeps its length.
     SpinBound bound(SpinBound::budgetFor(LinuxSchedulingSystem().realTimeBudgetLimit()),
                     SpinBound::readCallingThread());
+    // Whether running `spin` more from now keeps within the budget. Readings are taken only where the count
+    // without one cannot tell: a reading is two system calls, more than a 1 ms tick's own work. None is taken
+    // before a wait, so the first one after a sleep counts the CPU time since the reading before it, more than the
+    // run since the wake-up: the thread may breathe early, never late.
+    auto keepsWithin = [&](std::chrono::nanoseconds spin) {
+        if (bound.ranAtMost(Steady::now()) + spin < bound.budget()) return true;
+        bound.note(SpinBound::readCallingThread());
+        return !bound.mustSleep() && bound.maySpinFor(spin);
+    };
     // Work that has kept the thread on its CPU for the whole budget waits for a real sleep first.
     auto breatheIfDue = [&](std::unique_lock<std::mutex>& lock) {
-        if (!bound.mustSleep()) return false;
+        if (keepsWithin(std::chrono::nanoseconds{0})) return false;
         lock.unlock();
         bound.breatheIfDue();
         lock.lock();
@@ -113,8 +122,6 @@ void SerialQueue::run() {
 
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        // One reading a turn: taken before a wait, it is where the run after that wait is counted from.
-        bound.note(SpinBound::readCallingThread());
         if (!tasks_.empty()) {
             if (breatheIfDue(lock)) continue;
             Task task = std::move(tasks_.front());
@@ -136,7 +143,7 @@ void SerialQueue::run() {
             const auto wakeAt = deadline - wakeLatency_.marginFor(deadline - now);
             // Inside the window the kernel's wake-up latency would overshoot, the rest is waited out on the CPU,
             // unless that would keep the thread from sleeping for longer than the bound allows.
-            if (now < wakeAt || !bound.maySpinFor(deadline - now)) {
+            if (now < wakeAt || !keepsWithin(deadline - now)) {
                 const auto asked = now < wakeAt ? wakeAt : deadline;
                 if (cv_.wait_until(lock, asked) == std::cv_status::timeout) learnWakeLatency(asked);
             } else {

@@ -70,6 +70,12 @@ public:
     bool maySpinFor(std::chrono::nanoseconds spin) const { return ran() + spin <= budget_; }
     // As of the last reading: whether the thread has used its budget and must sleep before it runs on.
     bool mustSleep() const { return ran() >= budget_; }
+    // The run as of `now` without a new reading, counted as though the thread had not slept since the last one:
+    // never less than the kernel's count, so whatever it allows is allowed, and a reading (two system calls) is
+    // needed only when it does not. A thread that sleeps every tick then reads itself about once a budget.
+    std::chrono::nanoseconds ranAtMost(std::chrono::steady_clock::time_point now) const {
+        return ranBefore_ + (now - heldSince_);
+    }
 
     std::chrono::nanoseconds budget() const { return budget_; }
 

@@ -66,6 +66,23 @@ TEST(SpinBound, ARunIsTheCpuTimeUpToTheFirstReadingAfterTheLastSleepAndAllTheTim
     EXPECT_TRUE(bound.mustSleep());
 }
 
+// Without a new reading the thread may have slept or not: the count assumes it has not, so it is never below the
+// run the kernel counts, and a reading that finds a sleep brings it back down.
+TEST(SpinBound, WithoutAReadingARunIsCountedAsThoughTheThreadHadNotSlept) {
+    const auto t = std::chrono::steady_clock::time_point{} + 1s;
+    SpinBound bound(5ms, Reading{0, 100ms, t});
+    EXPECT_EQ(bound.ranAtMost(t + 3ms), 3ms);
+    bound.note({0, 101ms, t + 2ms});
+    EXPECT_EQ(bound.ranAtMost(t + 2ms), 2ms) << "the last reading's count";
+    EXPECT_EQ(bound.ranAtMost(t + 6ms), 6ms) << "no sleep since: all the time passed is on the CPU";
+    // Readings skipped over a sleep: the CPU time since the last one before it (1 ms, some of it before the sleep)
+    // counts whole.
+    bound.note({3, 102ms, t + 30ms});
+    EXPECT_EQ(bound.ranAtMost(t + 30ms), 1ms);
+    EXPECT_EQ(bound.ranAtMost(t + 32ms), 3ms);
+    EXPECT_FALSE(bound.mustSleep());
+}
+
 TEST(SpinBound, BreathingReturnsOnceTheThreadHasReallySleptAndOnlyWhenItsBudgetIsUsed) {
     for (const std::chrono::nanoseconds budget : {0ns, 1ns, std::chrono::nanoseconds(1ms)}) {
         SpinBound bound(budget, SpinBound::readCallingThread());

@@ -20,11 +20,9 @@ namespace clicktrove::platform {
 
 namespace {
 
-// How long a monitor layout read from the server is trusted when RandR has reported no change.
-constexpr auto kScreensMaxAge = std::chrono::milliseconds(500);
-// The same for the pointer mapping: a MappingNotify reaches this connection only with the next reply read
-// through Xlib, so the map is also read again after a while.
-constexpr auto kButtonMapMaxAge = std::chrono::milliseconds(500);
+// How long the notifications already queued are trusted before the socket is read for newer ones. A run reads a
+// reply every tick, which brings them in; a connection that only posts now and then reads nothing else.
+constexpr auto kNotificationsMaxAge = std::chrono::milliseconds(500);
 
 // Whether the server sent an event carrying this sequence number after it had answered request `request`.
 bool sentAfter(unsigned int eventSequence, unsigned int request) {
@@ -150,6 +148,7 @@ void X11MouseInput::takeQueuedNotificationsLocked() {
 }
 
 void X11MouseInput::readArrivedLocked() {
+    notificationsReadAt_ = std::chrono::steady_clock::now();
     takeQueuedNotificationsLocked();
     // With the queue empty, this reads the socket once without waiting.
     if (xcb_generic_event_t* event = xcb_poll_for_event(xcb_)) {
@@ -159,10 +158,17 @@ void X11MouseInput::readArrivedLocked() {
     }
 }
 
+void X11MouseInput::takeNotificationsLocked() {
+    if (std::chrono::steady_clock::now() - notificationsReadAt_ >= kNotificationsMaxAge) {
+        readArrivedLocked();
+    } else {
+        takeQueuedNotificationsLocked();
+    }
+}
+
 void X11MouseInput::refreshButtonMapLocked() {
-    takeQueuedNotificationsLocked();
-    const auto now = std::chrono::steady_clock::now();
-    if (buttonMapValid_ && now - buttonMapReadAt_ < kButtonMapMaxAge) return;
+    takeNotificationsLocked();
+    if (buttonMapValid_) return;
     unsigned char map[256];
     const int count = XGetPointerMapping(display_, map, sizeof map);
     for (unsigned int logical = 1; logical < physicalFor_.size(); ++logical) {
@@ -175,7 +181,6 @@ void X11MouseInput::refreshButtonMapLocked() {
             }
         }
     }
-    buttonMapReadAt_ = now;
     buttonMapValid_ = true;
 }
 
@@ -186,11 +191,10 @@ unsigned int X11MouseInput::physicalButtonLocked(unsigned int logical) {
 }
 
 void X11MouseInput::refreshScreensLocked() {
-    const auto now = std::chrono::steady_clock::now();
     // Any round trip (a pointer query, the reading behind a posting operation) has already read pending
     // notifications into the queue; looking at the queue costs no system call.
-    takeQueuedNotificationsLocked();
-    if (screensValid_ && now - screensReadAt_ < kScreensMaxAge) return;
+    takeNotificationsLocked();
+    if (screensValid_) return;
 
     const Window root = DefaultRootWindow(display_);
     // Asked ahead of the monitors, so that both answers come in one round trip.
@@ -217,7 +221,6 @@ void X11MouseInput::refreshScreensLocked() {
         std::free(geometry);
     }
     visibleScreens(monitors, rootRect, screens_);
-    screensReadAt_ = now;
     screensValid_ = true;
 }
 
@@ -318,6 +321,7 @@ std::optional<X11MouseInput::PointerReading> X11MouseInput::takePrefetchLocked()
                                            : xcb_query_pointer_reply(xcb_, cookie, &error);
     std::free(error);
     if (!reply) return std::nullopt;
+    notificationsReadAt_ = std::chrono::steady_clock::now();
     const PointerReading reading{reply->root_x, reply->root_y, reply->same_screen != 0};
     std::free(reply);
     return reading;
@@ -386,6 +390,7 @@ std::optional<GlobalPoint> X11MouseInput::cursorPosition() {
         loseLocked();
         return std::nullopt;
     }
+    notificationsReadAt_ = std::chrono::steady_clock::now();
     if (!sameScreen) {
         // The pointer is on another X screen: its position means nothing in this screen's space.
         return std::nullopt;

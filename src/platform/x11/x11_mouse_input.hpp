@@ -65,6 +65,9 @@ private:
     void noteEventLocked(const void* event);
     // The queue, then what has reached the socket, read without waiting (one system call).
     void readArrivedLocked();
+    // The queue, and the socket too when nothing has read it for a while: an idle connection's notifications wait
+    // there until something reads it.
+    void takeNotificationsLocked();
     void refreshScreensLocked();
     void refreshButtonMapLocked();
     // The physical button XTest must press for applications to receive `logical`.
@@ -108,20 +111,21 @@ private:
     // The sequence number the newest raw motion came with: a move the server made after answering request N
     // carries N or later.
     std::optional<unsigned int> lastMove_;
-    // The monitor layout changes rarely; reading it costs a round trip, so it is kept for a short while and
-    // also dropped whenever the server reports a change.
+    // When the socket was last read to its end: by a reply (the server sent every earlier event before it) or by
+    // readArrivedLocked.
+    std::chrono::steady_clock::time_point notificationsReadAt_{};
+    // The monitor layout changes rarely; reading it costs a round trip, so it is kept until the server reports a
+    // change.
     std::vector<ScreenRect> screens_;  // root coordinates, primary first, cut to the root window
-    std::chrono::steady_clock::time_point screensReadAt_{};
     bool screensValid_ = false;
     // The presses posted here (wheel steps left out: no watcher reports those); it has a lock of its own, so
     // claiming never waits for a posting operation.
     PostedPressLedger posted_;
     // XTest presses physical buttons and the server applies the pointer mapping, so with a left-handed mapping
     // (physical 1 and 3 swapped) a plain physical 1 would reach applications as a right click. Index: logical
-    // button 1 to 5; value: the first physical button mapped to it. Read again at most every half second and
-    // whenever the server reports a new mapping.
+    // button 1 to 5; value: the first physical button mapped to it. Read again whenever the server reports a new
+    // mapping.
     std::array<std::uint8_t, 6> physicalFor_{0, 1, 2, 3, 4, 5};
-    std::chrono::steady_clock::time_point buttonMapReadAt_{};
     bool buttonMapValid_ = false;
     // Which of buttons 1 to 3 this connection's last events left down.
     std::array<bool, 4> held_{};

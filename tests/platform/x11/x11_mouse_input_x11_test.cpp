@@ -299,7 +299,7 @@ TEST_F(X11MouseInputServer, ButtonsArriveAsTheButtonsAskedForUnderAnyPointerMapp
                                                             {Type::press, 3, 300, 250},
                                                             {Type::release, 3, 300, 250}}));
 
-    // The mapping changed back while the input was connected: seen within half a second.
+    // The mapping changed back while the input was connected and read nothing: seen within half a second.
     setLeftHanded(false);
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     input.post(std::vector{MouseEvent::downAtPointer(MouseButton::left), MouseEvent::upAtPointer(MouseButton::left)});

@@ -287,7 +287,9 @@ void RunController::graphTick() {
     // run that ended within it.
     const auto sample = static_cast<double>(clicksSinceSample_);
     clicksSinceSample_ = 0;
-    if (!isRunning()) {
+    // Only a change is published: the chart falls back for half a minute after a run, and every screen that
+    // shows the figures would otherwise refresh them each second to the same texts.
+    if (!isRunning() && statistics_.cps != 0) {
         RunStatistics idle = statistics_;
         idle.cps = 0;
         setStatistics(idle);

@@ -492,16 +492,21 @@ TEST_F(RunControlTest, TheChartTimerStopsWhenIdleAndFlatAndRunsAgainWithTheNextS
     ASSERT_EQ(vm->status(), "Stopped");
     rig.advance(1s);
     ASSERT_EQ(vm->cpsHistory().back(), 3.0) << "the run's clicks, in the second it ended";
+    int figures = 0;
+    const auto countingFigures =
+        QObject::connect(vm.get(), &AutoClickerViewModel::statisticsChanged, [&] { ++figures; });
     rig.advance(29s);
     ASSERT_EQ(vm->cpsHistory()[0], 3.0);
+    EXPECT_EQ(figures, 0) << "while the chart falls back, the figures stay as they are and are not published again";
+    QObject::disconnect(countingFigures);
 
     int published = 0;
     const auto counting = QObject::connect(vm.get(), &AutoClickerViewModel::changed, [&] { ++published; });
     rig.advance(1s);
     EXPECT_EQ(vm->cpsHistory(), std::vector<double>(30, 0.0));
-    EXPECT_EQ(published, 2) << "the last tick: cps and the chart";
+    EXPECT_EQ(published, 1) << "the last tick: the chart alone, the speed has read 0 since the first idle tick";
     rig.advance(60s);
-    EXPECT_EQ(published, 2) << "idle and flat: nothing more to publish";
+    EXPECT_EQ(published, 1) << "idle and flat: nothing more to publish";
     QObject::disconnect(counting);
 
     std::size_t samples = 0;

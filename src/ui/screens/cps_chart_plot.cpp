@@ -20,10 +20,10 @@ CpsChartPlot::CpsChartPlot(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void CpsChartPlot::setHistory(std::vector<double> history) {
+void CpsChartPlot::setHistory(const std::vector<double>& history) {
     // Idle, the samples are handed over again every second, all zero as before: nothing to draw anew.
     if (history == history_) return;
-    history_ = std::move(history);
+    history_ = history;
     backdrop_->requestFrame();
 }
 

@@ -28,7 +28,7 @@ public:
 
     explicit CpsChartPlot(QWidget* parent = nullptr);
 
-    void setHistory(std::vector<double> history);
+    void setHistory(const std::vector<double>& history);
     void setAccentColor(const QColor& color);
     const std::vector<double>& history() const { return history_; }
     const QColor& accentColor() const { return accentColor_; }

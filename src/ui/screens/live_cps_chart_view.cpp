@@ -69,9 +69,9 @@ LiveCPSChartView::LiveCPSChartView(QWidget* parent) : QWidget(parent) {
     refresh();
 }
 
-void LiveCPSChartView::setHistory(std::vector<double> history) {
+void LiveCPSChartView::setHistory(const std::vector<double>& history) {
     if (history == plot_->history()) return;
-    plot_->setHistory(std::move(history));
+    plot_->setHistory(history);
     refresh();
 }
 

@@ -28,7 +28,7 @@ public:
     explicit LiveCPSChartView(QWidget* parent = nullptr);
 
     // Clicks-per-second samples, oldest first.
-    void setHistory(std::vector<double> history);
+    void setHistory(const std::vector<double>& history);
     // The figure of the title row; until one is given, the newest sample.
     void setCurrentCps(std::int64_t cps);
     void setAccentColor(const QColor& color);

@@ -37,6 +37,8 @@ NeonPulse::NeonPulse(QWidget* target, AdaptiveColor color, bool active)
     glow.shape = DropShadow::Shape::ellipse;
     underlay_ = new ShadowUnderlay(target_, glow);
     underlay_->reserveRadius(glowAt(1.0).radius);
+    // Eight steps a second for a whole run: each repaints the glow alone, not the cards and the window beneath.
+    underlay_->captureBackdrop();
 
     stepTimer_ = new QTimer(this);
     stepTimer_->setInterval(kStepMs);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -152,13 +153,16 @@ void ShadowPixmapCache::paint(QPainter& painter, const QRectF& shape, const Drop
     const Axis x = axisFor(target.width(), cornerReach, pad, canSlice);
     const Axis y = axisFor(target.height(), cornerReach, pad, canSlice);
 
-    const QString key = QStringLiteral("clicktrove-shadow:%1:%2x%3:%4:%5:%6")
-                            .arg(static_cast<int>(shadow.shape))
-                            .arg(x.source)
-                            .arg(y.source)
-                            .arg(corner)
-                            .arg(radius * dpr)
-                            .arg(shadow.color.rgb(), 6, 16);
+    // The look as raw numbers (lengths in 1/64 device pixels): a pulsing glow paints eight times a second, and
+    // formatting the numbers as text cost more than painting the pixmap.
+    const std::array<std::int32_t, 6> look{static_cast<std::int32_t>(shadow.shape),
+                                           x.source,
+                                           y.source,
+                                           static_cast<std::int32_t>(std::lround(corner * 64)),
+                                           static_cast<std::int32_t>(std::lround(radius * dpr * 64)),
+                                           static_cast<std::int32_t>(shadow.color.rgb() & 0xffffff)};
+    const QString key = QStringLiteral("clicktrove-shadow:") +
+                        QString(reinterpret_cast<const QChar*>(look.data()), sizeof look / sizeof(QChar));
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
         pixmap = build(shadow, x.source, y.source, pad, corner, radius / 2.0 * dpr);

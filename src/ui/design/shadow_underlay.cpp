@@ -2,6 +2,7 @@
 
 #include "ui/design/rounded_shape.hpp"
 #include "ui/design/shadow_pixmap_cache.hpp"
+#include "ui/design/surface_backdrop.hpp"
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -26,13 +27,27 @@ void ShadowUnderlay::setShadow(const DropShadow& shadow) {
     const bool moves = shadow.reach() != shadow_.reach();
     shadow_ = shadow;
     if (moves) follow();
-    update();
+    repaintShadow();
 }
 
 void ShadowUnderlay::setShapeScale(qreal scale) {
     if (qFuzzyCompare(scale, scale_)) return;
     scale_ = scale;
+    repaintShadow();
+}
+
+void ShadowUnderlay::captureBackdrop() {
+    if (backdrop_) return;
+    backdrop_ = new SurfaceBackdrop(this);
     update();
+}
+
+void ShadowUnderlay::repaintShadow() {
+    if (backdrop_) {
+        backdrop_->requestFrame();
+    } else {
+        update();
+    }
 }
 
 void ShadowUnderlay::reserveRadius(qreal radius) {
@@ -150,6 +165,16 @@ bool ShadowUnderlay::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShadowUnderlay::paintEvent(QPaintEvent* event) {
+    if (backdrop_) {
+        backdrop_->prepare();
+        if (!backdrop_->image().isNull()) {
+            // Opaque now: it paints all of itself, the shadow or not.
+            QPainter painter(this);
+            painter.drawImage(QPointF(0, 0), backdrop_->image());
+            if (target_ && shadow_.isVisible()) ShadowPixmapCache::paint(painter, shapeRect(), shadow_);
+            return;
+        }
+    }
     if (!target_ || !shadow_.isVisible()) return;
     QRegion exposed = event->region();
     if (targetOpaque_ && shadow_.shape == DropShadow::Shape::roundedRect) {
@@ -159,6 +184,27 @@ void ShadowUnderlay::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setClipRegion(exposed);
     ShadowPixmapCache::paint(painter, shapeRect(), shadow_);
+}
+
+void ShadowUnderlay::resizeEvent(QResizeEvent* event) {
+    if (backdrop_) backdrop_->drop();
+    QWidget::resizeEvent(event);
+}
+
+void ShadowUnderlay::changeEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::ParentChange:
+            if (backdrop_) {
+                backdrop_->drop();
+                update();
+            }
+            break;
+        default:
+            break;
+    }
+    QWidget::changeEvent(event);
 }
 
 }  // namespace clicktrove

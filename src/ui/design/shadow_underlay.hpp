@@ -8,6 +8,8 @@
 
 namespace clicktrove {
 
+class SurfaceBackdrop;
+
 // Draws a widget's drop shadow beneath it: a sibling of the widget, stacked just under it, that follows its
 // geometry, visibility, parent and stacking, and paints the shadow from ShadowPixmapCache. A QGraphicsEffect
 // would render the widget and its whole subtree off-screen and blur it again on every update of any child (a
@@ -38,6 +40,9 @@ public:
     void setTargetOpaque(bool opaque) { targetOpaque_ = opaque; }
     // The casting shape in this widget's coordinates.
     QRectF shapeRect() const;
+    // For a shadow that changes many times a second (a pulsing glow): it draws what lies beneath it from a capture
+    // (SurfaceBackdrop), so that a change repaints it and what lies over it, not the window and the cards beneath.
+    void captureBackdrop();
 
     // Marks widget as one that paints an opaque body: shadows of the widgets inside it are drawn on it.
     static void markSurface(QWidget* widget);
@@ -46,10 +51,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void attach();
     void follow();
+    void repaintShadow();
     // The widget the underlay belongs in now: the target's parent, or an ancestor with room (see above).
     QWidget* host() const;
     // The ancestors whose moves, sizes and stacking decide where the underlay goes: from the target's parent up to
@@ -66,6 +74,7 @@ private:
     qreal reservedRadius_ = 0.0;
     bool targetOpaque_ = false;
     QMargins margins_;
+    SurfaceBackdrop* backdrop_ = nullptr;
 };
 
 }  // namespace clicktrove

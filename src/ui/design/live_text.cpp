@@ -15,6 +15,7 @@ namespace clicktrove {
 LiveText::LiveText(QWidget* parent) : QWidget(parent), backdrop_(new SurfaceBackdrop(this)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     shaped_.setTextFormat(Qt::PlainText);
+    lineHeight_ = QFontMetrics(font()).height();
     LiveTextAccessible::install();
 }
 
@@ -53,7 +54,7 @@ void LiveText::setAlignment(Qt::Alignment alignment) {
 }
 
 QSize LiveText::sizeHint() const {
-    return {textWidth(), QFontMetrics(font()).height()};
+    return {textWidth(), lineHeight_};
 }
 
 QSize LiveText::minimumSizeHint() const {
@@ -65,7 +66,7 @@ void LiveText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!backdrop_->image().isNull()) painter.drawImage(QPointF(0, 0), backdrop_->image());
     if (text_.isEmpty()) return;
-    const QSize size(textWidth(), QFontMetrics(font()).height());
+    const QSize size(textWidth(), lineHeight_);
     const QRect place = QStyle::alignedRect(layoutDirection(), alignment_, size, rect());
     painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
     if (counter_) {
@@ -78,6 +79,7 @@ void LiveText::paintEvent(QPaintEvent*) {
 void LiveText::changeEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::FontChange:
+            lineHeight_ = QFontMetrics(font()).height();
             glyphs_.reset();
             shape();
             updateGeometry();

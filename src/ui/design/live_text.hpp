@@ -49,6 +49,7 @@ private:
     std::optional<CounterGlyphs> glyphs_;  // the current font's, from its first text they may lay out
     std::optional<CounterLine> counter_;   // the text laid out from them, when they could
     QStaticText shaped_;                   // the text shaped whole, when they could not
+    int lineHeight_ = 0;                   // of the font, read again when the font changes
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     SurfaceBackdrop* backdrop_;
 };

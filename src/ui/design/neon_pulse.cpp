@@ -119,7 +119,9 @@ qreal NeonPulse::phaseAt(qint64 elapsedMs) {
     const qint64 inLoop = elapsedMs % (2 * kHalfPeriodMs);
     const qreal t = static_cast<qreal>(inLoop) / kHalfPeriodMs;
     const qreal swing = t <= 1.0 ? t : 2.0 - t;
-    const qreal phase = QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(swing);
+    // Made once: the phase is asked for at every frame of the window while the pulse runs.
+    static const QEasingCurve easing(QEasingCurve::InOutQuad);
+    const qreal phase = easing.valueForProgress(swing);
     return std::round(phase * kStepsPerHalfPeriod) / kStepsPerHalfPeriod;
 }
 

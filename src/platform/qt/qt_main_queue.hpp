@@ -3,10 +3,9 @@
 #include "platform/main_queue.hpp"
 
 #include <QObject>
-#include <QPointer>
 #include <unordered_map>
 
-class QTimer;
+class QTimerEvent;
 
 namespace clicktrove::platform {
 
@@ -21,8 +20,18 @@ public:
     TaskId postAfter(std::chrono::nanoseconds delay, Task task) override;
     void cancel(TaskId id) override;
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
-    std::unordered_map<TaskId, QTimer*> timers_;
+    // A delayed task is a timer of this object's own, not a QTimer: the chart's second and the countdowns post one
+    // at every step, and a QTimer each time (made, connected, deleted later) cost more than the task.
+    struct Delayed {
+        TaskId id = 0;
+        Task task;
+    };
+    std::unordered_map<int, Delayed> delayed_;  // by timer
+    std::unordered_map<TaskId, int> timerOf_;
     TaskId nextId_ = 1;
 };
 

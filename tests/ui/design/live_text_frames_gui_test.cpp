@@ -2,13 +2,13 @@
 // translucent counter painted over its parents shows, through new texts, sizes and changes beneath it, and a new
 // text must repaint the counter alone.
 #include "ui/design/live_text.hpp"
+#include "ui/support/layered_window.hpp"
 #include "ui/support/paint_count.hpp"
 #include "ui/support/screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QFont>
-#include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStaticText>
@@ -20,43 +20,11 @@
 namespace clicktrove {
 namespace {
 
+using testing::GradientWindow;
 using testing::PaintCount;
 using testing::paintPending;
+using testing::Tile;
 using testing::worstChannelDifference;
-
-// An opaque window with a gradient, as the main window paints its background.
-class GradientWindow final : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QLinearGradient fill(0, 0, width(), height());
-        fill.setColorAt(0, QColor(30, 60, 120));
-        fill.setColorAt(1, QColor(200, 120, 40));
-        painter.fillRect(rect(), fill);
-    }
-};
-
-// A translucent tile whose tint can change, as a statistic badge paints itself.
-class Tile final : public QWidget {
-public:
-    explicit Tile(QWidget* parent) : QWidget(parent) {}
-    void setTint(const QColor& tint) {
-        tint_ = tint;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tint_);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 12, 12);
-    }
-
-private:
-    QColor tint_ = QColor(255, 255, 255, 60);
-};
 
 // Paints the counter the direct way, translucent over its parents, in place of its own paint event.
 class DrawnTranslucent final : public QObject {

@@ -84,21 +84,10 @@ void LiveText::changeEvent(QEvent* event) {
             shape();
             updateGeometry();
             break;
-        case QEvent::PaletteChange:
-        case QEvent::StyleChange:
-        case QEvent::ParentChange:
-            backdrop_->drop();
-            update();
-            break;
         default:
             break;
     }
     QWidget::changeEvent(event);
-}
-
-void LiveText::resizeEvent(QResizeEvent* event) {
-    backdrop_->drop();
-    QWidget::resizeEvent(event);
 }
 
 }  // namespace clicktrove

@@ -186,25 +186,4 @@ void ShadowUnderlay::paintEvent(QPaintEvent* event) {
     ShadowPixmapCache::paint(painter, shapeRect(), shadow_);
 }
 
-void ShadowUnderlay::resizeEvent(QResizeEvent* event) {
-    if (backdrop_) backdrop_->drop();
-    QWidget::resizeEvent(event);
-}
-
-void ShadowUnderlay::changeEvent(QEvent* event) {
-    switch (event->type()) {
-        case QEvent::PaletteChange:
-        case QEvent::StyleChange:
-        case QEvent::ParentChange:
-            if (backdrop_) {
-                backdrop_->drop();
-                update();
-            }
-            break;
-        default:
-            break;
-    }
-    QWidget::changeEvent(event);
-}
-
 }  // namespace clicktrove

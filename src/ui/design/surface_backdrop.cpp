@@ -26,7 +26,9 @@ bool allOpaque(const QImage& image) {
 
 }  // namespace
 
-SurfaceBackdrop::SurfaceBackdrop(QWidget* owner) : QObject(owner), owner_(owner) {}
+SurfaceBackdrop::SurfaceBackdrop(QWidget* owner) : QObject(owner), owner_(owner) {
+    owner_->installEventFilter(this);
+}
 
 void SurfaceBackdrop::requestFrame() {
     ownFrame_ = true;
@@ -118,6 +120,19 @@ bool SurfaceBackdrop::prepare() {
 }
 
 bool SurfaceBackdrop::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == owner_) {
+        switch (event->type()) {
+            case QEvent::Resize:
+            case QEvent::PaletteChange:
+            case QEvent::StyleChange:
+            case QEvent::ParentChange:
+                drop();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
     // An opaque widget is not repainted for its ancestors' updates. A layer beneath that repaints right up to the
     // owner's edge most likely changed under it too.
     if (event->type() == QEvent::Paint && !capturing_ && !image_.isNull()) {

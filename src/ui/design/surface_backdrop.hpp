@@ -18,8 +18,8 @@ namespace clicktrove {
 //
 // The capture is taken again whenever a repaint reaches the widget that it did not ask for through requestFrame()
 // (the window was exposed), when a layer beneath repaints up to the widget's edge (Qt does not repaint an opaque
-// child for its parent's update), when the widget moves on its surface or the surface changes size, and after
-// drop(). Where the surface shows through (a translucent window), the widget stays translucent and the image null.
+// child for its parent's update), when the widget moves on its surface or the surface changes size, when its
+// size, palette, style or parent changes, and after drop(). Where the surface shows through (a translucent window), the widget stays translucent and the image null.
 class SurfaceBackdrop final : public QObject {
     Q_OBJECT
 public:
@@ -27,7 +27,7 @@ public:
 
     // The owner's own update: new content over the same backdrop.
     void requestFrame();
-    // Forgets the capture; the owner calls it when its size, palette, style or parent changes.
+    // Forgets the capture.
     void drop();
     // At the start of the owner's paint event: captures anew when needed. True when the image differs from the
     // one before (or is taken for the first time).

@@ -192,7 +192,8 @@ unsigned int X11MouseInput::physicalButtonLocked(unsigned int logical) {
 
 void X11MouseInput::refreshScreensLocked() {
     // Any round trip (a pointer query, the reading behind a posting operation) has already read pending
-    // notifications into the queue; looking at the queue costs no system call.
+    // notifications into the queue, and looking at the queue costs no system call; only a connection that has read
+    // nothing for a while reads its socket once.
     takeNotificationsLocked();
     if (screensValid_) return;
 

@@ -37,7 +37,7 @@ SerialQueue::~SerialQueue() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    cv_.notify_all();
+    wake();
     if (thread_.joinable()) thread_.join();
 }
 
@@ -82,9 +82,9 @@ bool SerialQueue::isCurrent() const {
 }
 
 void SerialQueue::wake() {
-    // Called after changing the queue's state; a timer re-armed from its own handler finds no waiter, and
-    // notify_one without a waiter costs no system call.
-    cv_.notify_one();
+    // Called after changing the queue's state; a timer re-armed from its own handler finds no sleeper, and
+    // costs no system call.
+    wakeSignal_.notify();
 }
 
 void SerialQueue::learnWakeLatency(std::chrono::steady_clock::time_point askedFor) {
@@ -121,6 +121,15 @@ void SerialQueue::run() {
     };
 
     std::unique_lock lock(mutex_);
+    // Sleeps without the lock: whatever changes the queue after the ticket is taken also ends the sleep. False
+    // when it slept until `until`.
+    const auto sleepUntil = [&](std::optional<Steady::time_point> until) {
+        const auto ticket = wakeSignal_.ticket();
+        lock.unlock();
+        const bool woken = wakeSignal_.waitUntil(ticket, until);
+        lock.lock();
+        return woken;
+    };
     while (!stopping_) {
         if (!tasks_.empty()) {
             if (breatheIfDue(lock)) continue;
@@ -134,7 +143,7 @@ void SerialQueue::run() {
         }
         auto next = timers_.nextDueLocked();
         if (!next) {
-            cv_.wait(lock);
+            sleepUntil(std::nullopt);
             continue;
         }
         const auto deadline = *next->deadline;
@@ -145,7 +154,7 @@ void SerialQueue::run() {
             // unless that would keep the thread from sleeping for longer than the bound allows.
             if (now < wakeAt || !keepsWithin(deadline - now)) {
                 const auto asked = now < wakeAt ? wakeAt : deadline;
-                if (cv_.wait_until(lock, asked) == std::cv_status::timeout) learnWakeLatency(asked);
+                if (!sleepUntil(asked)) learnWakeLatency(asked);
             } else {
                 // Without the lock, so that callers are never held up by it.
                 lock.unlock();

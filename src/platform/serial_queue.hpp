@@ -2,9 +2,9 @@
 
 #include "platform/timer_table.hpp"
 #include "platform/wake_latency.hpp"
+#include "platform/wake_signal.hpp"
 #include "platform/work_queue.hpp"
 
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -49,7 +49,7 @@ private:
 
     const std::string label_;
     std::mutex mutex_;
-    std::condition_variable cv_;
+    WakeSignal wakeSignal_;
     std::deque<Task> tasks_;
     TimerTable timers_{mutex_, [this] { wake(); }};
     bool stopping_ = false;

@@ -30,7 +30,7 @@ void CpsChartPlot::setHistory(const std::vector<double>& history) {
 void CpsChartPlot::setAccentColor(const QColor& color) {
     if (color == accentColor_) return;
     accentColor_ = color;
-    dropLayers();
+    // Only the samples are drawn in the accent: the cached layers and the backdrop stay as they are.
     backdrop_->requestFrame();
 }
 

@@ -17,7 +17,7 @@ namespace clicktrove {
 // samples or the colour differ from the drawn ones.
 //
 // What stays the same from sample to sample (the card's fill, the grid, the border) is drawn once per size, scale
-// factor, palette and accent into pixmaps; a frame copies them and draws only the area, the line and the dot. Over
+// factor and palette into pixmaps; a frame copies them and draws only the area, the line and the dot. Over
 // an opaque surface the pixmap also holds what lies beneath the plot (SurfaceBackdrop), and a new sample repaints
 // the plot alone.
 class CpsChartPlot final : public QWidget {

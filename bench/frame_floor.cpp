@@ -8,13 +8,13 @@
 //   frame_floor [--seconds S] [--rate N]...   (rates default to 1, 10 and 20 frames a second)
 
 #include "support/child.hpp"
+#include "support/cpu_clock.hpp"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
-#include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -50,13 +50,6 @@ private:
     long long paints_ = 0;
 };
 
-double cpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 void runFor(std::chrono::milliseconds duration) {
     QEventLoop loop;
     QTimer::singleShot(duration, &loop, &QEventLoop::quit);
@@ -85,15 +78,16 @@ Result measure(Figure& figure, int rate, Source source, double seconds) {
             while (!stop.stop_requested()) {
                 next += period;
                 std::this_thread::sleep_until(next);
-                QMetaObject::invokeMethod(&figure, [&figure] { figure.advance(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    &figure, [&figure] { figure.advance(); }, Qt::QueuedConnection);
             }
         });
     }
     runFor(std::chrono::seconds(1));
     const long long paintsBefore = figure.paints();
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = bench::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     runFor(std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
-    const double cpu = cpuSeconds() - cpuBefore;
+    const double cpu = bench::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
     const long long paints = figure.paints() - paintsBefore;
     if (poster.joinable()) {
         poster.request_stop();
@@ -135,15 +129,18 @@ int main(int argc, char** argv) {
     window.show();
     runFor(std::chrono::seconds(1));
 
-    std::printf("one opaque %dx%d figure in a %dx%d window, %.0f s per case; CPU is the whole process, as a share of one core\n",
-                figure->width(), figure->height(), window.width(), window.height(), seconds);
+    std::printf(
+        "one opaque %dx%d figure in a %dx%d window, %.0f s per case; CPU is the whole process, as a share of one "
+        "core\n",
+        figure->width(), figure->height(), window.width(), window.height(), seconds);
     std::printf("%8s  %-13s %9s %9s %14s\n", "rate", "new text by", "frames/s", "CPU", "CPU per frame");
     const Result idle = measure(*figure, 0, Source::timer, seconds);
     std::printf("%8s  %-13s %9.1f %8.3f%% %14s\n", "idle", "-", idle.framesPerSecond, idle.cpuPercent, "-");
     for (const int rate : rates) {
         for (const Source source : {Source::timer, Source::otherThread}) {
             const Result r = measure(*figure, rate, source, seconds);
-            const double perFrameUs = r.framesPerSecond > 0 ? (r.cpuPercent - idle.cpuPercent) * 1e4 / r.framesPerSecond : 0;
+            const double perFrameUs =
+                r.framesPerSecond > 0 ? (r.cpuPercent - idle.cpuPercent) * 1e4 / r.framesPerSecond : 0;
             std::printf("%6d/s  %-13s %9.1f %8.3f%% %11.0f us\n", rate,
                         source == Source::timer ? "GUI timer" : "other thread", r.framesPerSecond, r.cpuPercent,
                         perFrameUs);

@@ -11,18 +11,20 @@
 #include "ui/design/vaq_primary_button.hpp"
 #include "ui/screens/empty_state_view.hpp"
 #include "ui/screens/header_panel.hpp"
-#include "ui/screens/history_row.hpp"
+#include "ui/screens/history_record_delegate.hpp"
+#include "ui/screens/history_records_model.hpp"
+#include "ui/screens/short_date_formatter.hpp"
 #include "ui/screens/view_style.hpp"
-#include "ui/widgets/list_or_empty_state.hpp"
 
-#include <unicode/udat.h>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 
 namespace clicktrove {
 
@@ -42,17 +44,17 @@ HistoryView::HistoryView(AutoClickerViewModel& viewModel, QWidget* parent) : QWi
     stack->setSpacing(0);
     stack->addWidget(buildHeader());
 
-    list_ = new ListOrEmptyState(
+    content_ = new QStackedWidget;
+    emptyState_ =
         new EmptyStateView({QStringLiteral("clock.badge.exclamationmark"), 34, ThemeColors::cyan(), 0.1, 0.4},
-                           tr("No Sessions Yet"), tr("Start the autoclicker to begin recording session history.")));
-    stack->addWidget(list_, 1);
+                           tr("No Sessions Yet"), tr("Start the autoclicker to begin recording session history."));
+    content_->addWidget(emptyState_);
+    content_->addWidget(buildList());
+    stack->addWidget(content_, 1);
 
     HistoryManager& history = viewModel_.historyManager();
     connect(&history, &HistoryManager::historyRecordsChanged, this, &HistoryView::rebuildList);
-    connect(&viewModel_.settingsManager(), &SettingsManager::accentColorChanged, this, [this] {
-        restyle();
-        rebuildList();
-    });
+    connect(&viewModel_.settingsManager(), &SettingsManager::accentColorChanged, this, &HistoryView::restyle);
     connect(&ThemeAppearance::instance(), &ThemeAppearance::changed, this, &HistoryView::restyle);
     rebuildList();
     restyle();
@@ -79,16 +81,7 @@ QString HistoryView::countLine(std::size_t records) {
 }
 
 QString HistoryView::dateText(Date date) {
-    UErrorCode status = U_ZERO_ERROR;
-    // Default locale and time zone: the user's, from the environment.
-    std::unique_ptr<UDateFormat, decltype(&udat_close)> format(
-        udat_open(UDAT_MEDIUM, UDAT_SHORT, nullptr, nullptr, -1, nullptr, -1, &status), &udat_close);
-    if (U_FAILURE(status) || !format) return {};
-    const auto millis = std::chrono::duration<double, std::milli>(date.time_since_epoch()).count();
-    UChar buffer[128];
-    const int32_t length = udat_format(format.get(), millis, buffer, 128, nullptr, &status);
-    if (U_FAILURE(status)) return {};
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), std::min<int32_t>(length, 128));
+    return ShortDateFormatter().format(date);
 }
 
 QWidget* HistoryView::buildHeader() {
@@ -122,6 +115,27 @@ QWidget* HistoryView::buildHeader() {
     return header;
 }
 
+QWidget* HistoryView::buildList() {
+    // A model and one delegate, not a widget per record: a loaded history can hold any number of records, and
+    // only the rows in sight are ever drawn.
+    model_ = new HistoryRecordsModel(this);
+    list_ = new QListView;
+    list_->setObjectName(QStringLiteral("historyRecords"));
+    list_->setModel(model_);
+    list_->setItemDelegate(
+        new HistoryRecordDelegate([this] { return viewModel_.settingsManager().accentColor(); }, list_));
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // No frame, no scroll bars, no fill of its own: the screen's background shows through, and the column
+    // scrolls with the wheel.
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setAutoFillBackground(false);
+    list_->viewport()->setAutoFillBackground(false);
+    return list_;
+}
+
 void HistoryView::rebuildList() {
     const auto& records = viewModel_.historyManager().historyRecords();
     count_->setText(countLine(records.size()));
@@ -132,31 +146,16 @@ void HistoryView::rebuildList() {
     clear_->setDimming(empty ? kDisabledOpacity : 1.0);
     export_->setDimming(empty ? kDisabledOpacity : 1.0);
 
-    if (empty) {
-        list_->showEmptyState();
-        return;
-    }
-    const AccentThemeColor accent = viewModel_.settingsManager().accentColor();
-    const auto count = static_cast<std::int64_t>(records.size());
-    QList<QWidget*> rows;
-    for (std::int64_t index = 0; index < count; ++index) {
-        const auto& record = records[static_cast<std::size_t>(index)];
-        rows.push_back(new HistoryRow(record, count - index, accent, dateText(record.date)));
-    }
-    list_->showRows(rows);
-    view_style::restyle(list_->list());
+    model_->setRecords(records);
+    content_->setCurrentWidget(empty ? emptyState_ : static_cast<QWidget*>(list_));
 }
 
 qreal HistoryView::headerButtonOpacity() const {
     return clear_->dimming();
 }
 
-QList<HistoryRow*> HistoryView::rows() const {
-    return list_->rows<HistoryRow>();
-}
-
 bool HistoryView::isShowingEmptyState() const {
-    return list_->isShowingEmptyState();
+    return content_->currentWidget() == emptyState_;
 }
 
 void HistoryView::paintEvent(QPaintEvent*) {
@@ -170,6 +169,7 @@ void HistoryView::restyle() {
         view_style::badge(ThemeGradient::accent(accent), QStringLiteral("clock.arrow.circlepath"), 36, 15));
     export_->setGradient(ThemeGradient::accent(accent));
     view_style::restyle(this);
+    list_->viewport()->update();
     update();
 }
 

@@ -7,12 +7,13 @@
 #include <cstddef>
 
 class QLabel;
+class QListView;
+class QStackedWidget;
 
 namespace clicktrove {
 
 class AutoClickerViewModel;
-class HistoryRow;
-class ListOrEmptyState;
+class HistoryRecordsModel;
 class VaqGhostButton;
 class VaqPrimaryButton;
 
@@ -38,7 +39,9 @@ public:
     VaqPrimaryButton* exportButton() const { return export_; }
     // The opacity the header buttons are drawn at (0.4 while there is nothing to act on).
     qreal headerButtonOpacity() const;
-    QList<HistoryRow*> rows() const;
+    // The rows shown, one per record, and the list that draws them.
+    HistoryRecordsModel* rowsModel() const { return model_; }
+    QListView* list() const { return list_; }
     bool isShowingEmptyState() const;
 
 protected:
@@ -46,6 +49,7 @@ protected:
 
 private:
     QWidget* buildHeader();
+    QWidget* buildList();
     void rebuildList();
     void restyle();
 
@@ -55,7 +59,10 @@ private:
     VaqGhostButton* clear_ = nullptr;
     VaqPrimaryButton* export_ = nullptr;
     QWidget* buttons_ = nullptr;
-    ListOrEmptyState* list_ = nullptr;
+    QStackedWidget* content_ = nullptr;
+    QWidget* emptyState_ = nullptr;
+    HistoryRecordsModel* model_ = nullptr;
+    QListView* list_ = nullptr;
 };
 
 }  // namespace clicktrove

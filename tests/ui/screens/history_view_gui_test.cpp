@@ -7,11 +7,11 @@
 #include "ui/design/theme_gradient.hpp"
 #include "ui/design/vaq_ghost_button.hpp"
 #include "ui/design/vaq_primary_button.hpp"
-#include "ui/screens/history_row.hpp"
-#include "ui/screens/history_stat_chip.hpp"
+#include "ui/screens/history_records_model.hpp"
 
 #include <gtest/gtest.h>
 #include <QLabel>
+#include <QListView>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -112,8 +112,8 @@ TEST_F(HistoryViewTest, EmptyHistoryShowsTheEmptyStateWithDimmedDisabledActions)
 TEST_F(HistoryViewTest, RowsAreNumberedDownFromTheNewestWithTheirFigures) {
     useRecords();
     EXPECT_EQ(view->countLabel()->text(), QStringLiteral("3 recorded sessions"));
-    const auto rows = view->rows();
-    ASSERT_EQ(rows.size(), 3);
+    const HistoryRecordsModel& rows = *view->rowsModel();
+    ASSERT_EQ(rows.rowCount(), 3);
     struct Expected {
         const char* number;
         const char* clicks;
@@ -126,27 +126,66 @@ TEST_F(HistoryViewTest, RowsAreNumberedDownFromTheNewestWithTheirFigures) {
         {"#2", "7", "62m 5s", "333.3 CPS", "Right Click"},
         {"#1", "1", "0s", "0.0 CPS", "Left Click"},
     };
+    auto text = [&rows](int row, int role) { return rows.data(rows.index(row), role).toString(); };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const auto chips = rows[i]->chips();
-        ASSERT_EQ(chips.size(), 3);
-        EXPECT_EQ(rows[i]->numberText(), QString::fromLatin1(expected[i].number));
-        EXPECT_EQ(chips[0]->value(), QString::fromLatin1(expected[i].clicks));
-        EXPECT_EQ(chips[1]->value(), QString::fromLatin1(expected[i].duration));
-        EXPECT_EQ(chips[2]->value(), QString::fromLatin1(expected[i].speed));
-        EXPECT_EQ(chips[0]->caption(), QStringLiteral("clicks"));
-        EXPECT_EQ(chips[1]->caption(), QStringLiteral("duration"));
-        EXPECT_EQ(chips[2]->caption(), QStringLiteral("avg speed"));
-        EXPECT_EQ(rows[i]->clickTypeText(), QString::fromLatin1(expected[i].type));
-        EXPECT_EQ(rows[i]->dateText(), HistoryView::dateText(rows[i]->record().date));
-        EXPECT_FALSE(rows[i]->dateText().isEmpty());
+        EXPECT_EQ(text(i, HistoryRecordsModel::NumberRole), QString::fromLatin1(expected[i].number));
+        EXPECT_EQ(text(i, HistoryRecordsModel::ClicksRole), QString::fromLatin1(expected[i].clicks));
+        EXPECT_EQ(text(i, HistoryRecordsModel::DurationRole), QString::fromLatin1(expected[i].duration));
+        EXPECT_EQ(text(i, HistoryRecordsModel::SpeedRole), QString::fromLatin1(expected[i].speed));
+        EXPECT_EQ(text(i, HistoryRecordsModel::ClickTypeRole), QString::fromLatin1(expected[i].type));
+        const QString date = text(i, HistoryRecordsModel::DateRole);
+        EXPECT_EQ(date, HistoryView::dateText(rows.records()[static_cast<std::size_t>(i)].date));
+        EXPECT_FALSE(date.isEmpty());
+        // A screen reader reads the whole row, captions included.
+        const QString spoken = text(i, Qt::AccessibleTextRole);
+        EXPECT_EQ(spoken, text(i, Qt::DisplayRole));
+        for (const QString& part : {QString::fromLatin1(expected[i].number), QString::fromLatin1(expected[i].type),
+                                    QString::fromLatin1(expected[i].clicks) + QStringLiteral(" clicks"),
+                                    QString::fromLatin1(expected[i].duration) + QStringLiteral(" duration"),
+                                    QString::fromLatin1(expected[i].speed) + QStringLiteral(" avg speed"), date}) {
+            EXPECT_TRUE(spoken.contains(part)) << spoken.toStdString() << " lacks " << part.toStdString();
+        }
     }
 
     // A run that ends adds its record on top, numbered highest.
     history().addRecord(5, ClickType::scrollUp, 1, 200);
-    ASSERT_EQ(view->rows().size(), 4);
-    EXPECT_EQ(view->rows()[0]->numberText(), QStringLiteral("#4"));
-    EXPECT_EQ(view->rows()[0]->clickTypeText(), QStringLiteral("Scroll Up"));
+    ASSERT_EQ(rows.rowCount(), 4);
+    EXPECT_EQ(text(0, HistoryRecordsModel::NumberRole), QStringLiteral("#4"));
+    EXPECT_EQ(text(0, HistoryRecordsModel::ClickTypeRole), QStringLiteral("Scroll Up"));
+    EXPECT_EQ(text(3, HistoryRecordsModel::NumberRole), QStringLiteral("#1"));
+}
+
+// A loaded history can be far longer than the hundred records a run keeps: the screen grows no widget per record,
+// and the rows it draws are the cards, from the first row to the last.
+TEST_F(HistoryViewTest, ALongHistoryAddsNoWidgetPerRecordAndDrawsItsCards) {
+    useRecords();
+    const auto widgetsForThree = view->findChildren<QWidget*>().size();
+    const Date now = rig.clock.now();
+    std::vector<HistoryRecord> many;
+    for (int i = 0; i < 10'000; ++i) many.emplace_back(now - std::chrono::minutes(i), i + 1, 1.0, ClickType::left, 10);
+    history().setHistoryRecords(many);
+    EXPECT_EQ(view->findChildren<QWidget*>().size(), widgetsForThree);
+    EXPECT_EQ(view->rowsModel()->rowCount(), 10'000);
+    EXPECT_EQ(view->rowsModel()->data(view->rowsModel()->index(9'999), HistoryRecordsModel::NumberRole),
+              QStringLiteral("#1"));
+
+    view->show();
+    QListView* list = view->list();
+    for (const bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd);
+        if (atEnd) list->scrollToBottom();
+        const QModelIndex index = view->rowsModel()->index(atEnd ? 9'999 : 0);
+        const QRect row = list->visualRect(index);
+        ASSERT_TRUE(list->viewport()->rect().intersects(row));
+        const QImage shot = list->viewport()->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        // 16 points of the list's margin, then the card: 14 of padding and the 4-point accent bar.
+        const QPoint bar(16 + 14 + 2, row.center().y());
+        EXPECT_GT(shot.pixelColor(bar * ratio).hsvSaturation(), 100) << "no accent bar";
+        const QPoint margin(8, row.center().y());
+        EXPECT_LT(shot.pixelColor(margin * ratio).hsvSaturation(), 60) << "the list's margin is not the backdrop";
+    }
 }
 
 TEST_F(HistoryViewTest, ClearLogEmptiesTheHistoryFileWithoutAsking) {

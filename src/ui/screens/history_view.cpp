@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -126,6 +127,9 @@ QWidget* HistoryView::buildList() {
         new HistoryRecordDelegate([this] { return viewModel_.settingsManager().accentColor(); }, list_));
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A wheel notch moves the column as far as it did in a scroll area (three steps of 20), not three rows; set
+    // once, the list keeps it.
+    list_->verticalScrollBar()->setSingleStep(20);
     // No frame, no scroll bars, no fill of its own: the screen's background shows through, and the column
     // scrolls with the wheel.
     list_->setFrameShape(QFrame::NoFrame);

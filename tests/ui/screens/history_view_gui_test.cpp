@@ -4,14 +4,18 @@
 #include "services/settings_manager.hpp"
 #include "session/view_model_rig.hpp"
 #include "ui/design/shadow_underlay.hpp"
+#include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_gradient.hpp"
 #include "ui/design/vaq_ghost_button.hpp"
 #include "ui/design/vaq_primary_button.hpp"
 #include "ui/screens/history_records_model.hpp"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -186,6 +190,52 @@ TEST_F(HistoryViewTest, ALongHistoryAddsNoWidgetPerRecordAndDrawsItsCards) {
         const QPoint margin(8, row.center().y());
         EXPECT_LT(shot.pixelColor(margin * ratio).hsvSaturation(), 60) << "the list's margin is not the backdrop";
     }
+}
+
+// A card's shadow reaches into the next row. The row below an edge of the list, its neighbour scrolled out of
+// sight, still shows that neighbour's shadow: it fades on from the row above the edge as it did while both were in
+// sight. And a wheel notch moves the column by three steps of 20 points, not by three rows.
+TEST_F(HistoryViewTest, ScrollingKeepsTheShadowsBetweenRowsAndMovesByPoints) {
+    // Light: a black shadow shows most on the light backdrop.
+    ThemeAppearance::instance().applyTheme(AppTheme::light);
+    const std::shared_ptr<void> restore(nullptr,
+                                        [](void*) { ThemeAppearance::instance().applyTheme(AppTheme::system); });
+    const Date now = rig.clock.now();
+    std::vector<HistoryRecord> records;
+    for (int i = 0; i < 40; ++i) records.emplace_back(now - std::chrono::minutes(i), i + 1, 1.0, ClickType::left, 10);
+    history().setHistoryRecords(records);
+    view->show();
+    QCoreApplication::processEvents();
+    QListView* list = view->list();
+    QScrollBar* bar = list->verticalScrollBar();
+
+    const int boundary = list->visualRect(view->rowsModel()->index(10)).top() + bar->value();
+    constexpr int kAbove = 30;
+    bar->setValue(boundary - kAbove);
+    const QImage bothInSight = list->viewport()->grab().toImage();
+    bar->setValue(boundary);
+    const QImage aboveOutOfSight = list->viewport()->grab().toImage();
+    ASSERT_FALSE(list->viewport()->rect().intersects(list->visualRect(view->rowsModel()->index(9))));
+    const qreal ratio = bothInSight.devicePixelRatio();
+    const int lastAbove = static_cast<int>(kAbove * ratio) - 1;
+    int sharpest = 0;
+    int faintest = 255;
+    for (int x = static_cast<int>(100 * ratio); x < bothInSight.width() - 100 * ratio; ++x) {
+        const int above = bothInSight.pixelColor(x, lastAbove).lightness();
+        const int below = aboveOutOfSight.pixelColor(x, 0).lightness();
+        const int backdrop = aboveOutOfSight.pixelColor(2, 0).lightness();
+        sharpest = std::max(sharpest, std::abs(below - above));
+        faintest = std::min(faintest, backdrop - below);
+    }
+    EXPECT_LE(sharpest, 6) << "the shadow breaks off at the edge of the list";
+    EXPECT_GE(faintest, 3) << "no shadow under the card above the edge";
+
+    bar->setValue(0);
+    const QPoint middle = list->viewport()->rect().center();
+    QWheelEvent wheel(middle, list->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list->viewport(), &wheel);
+    EXPECT_EQ(bar->value(), 3 * 20);
 }
 
 TEST_F(HistoryViewTest, ClearLogEmptiesTheHistoryFileWithoutAsking) {

@@ -11,6 +11,7 @@
 #include "ui/screens/view_style.hpp"
 
 #include <QPainter>
+#include <QStyle>
 #include <algorithm>
 
 namespace clicktrove {
@@ -136,7 +137,7 @@ void HistoryRecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                     QRect(card.left(), option.rect.bottom() + 1 + kRowSpacing / 2, card.width(), card.height()));
     }
     paintShadow(*painter, card);
-    paintCard(*painter, card, index, dark);
+    paintCard(*painter, card, index, dark, option.direction);
     painter->restore();
 }
 
@@ -144,8 +145,13 @@ void HistoryRecordDelegate::paintShadow(QPainter& painter, const QRect& card) co
     ShadowPixmapCache::paint(painter, card, cardShadow());
 }
 
-void HistoryRecordDelegate::paintCard(QPainter& painter, const QRect& card, const QModelIndex& index, bool dark) const {
+void HistoryRecordDelegate::paintCard(QPainter& painter, const QRect& card, const QModelIndex& index, bool dark,
+                                      Qt::LayoutDirection direction) const {
     const Metrics& m = metrics();
+    // Laid out from the leading edge as if left to right, then mirrored inside the card for a right-to-left
+    // layout, as the row's box layouts would place it.
+    const auto place = [&](const QRect& r) { return QStyle::visualRect(direction, card, r); };
+    const Qt::Alignment leading = QStyle::visualAlignment(direction, Qt::AlignLeft) | Qt::AlignVCenter;
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = card;
     painter.fillPath(continuousRoundedRect(box, kCorner), ThemeColors::surface(dark));
@@ -158,15 +164,16 @@ void HistoryRecordDelegate::paintCard(QPainter& painter, const QRect& card, cons
     const int height = content.height();
     int x = content.left();
 
-    const QRectF bar(x, top, kBarWidth, height);
-    painter.fillPath(continuousRoundedRect(bar, 3), ThemeGradient::accent(accent_()).toLinearGradient(bar, dark));
+    const QRectF bar = place(QRect(x, top, kBarWidth, height));
+    painter.fillPath(continuousRoundedRect(bar, 3),
+                     ThemeGradient::accent(accent_()).toLinearGradient(bar, dark, direction));
     x += kBarWidth + kSpacing;
 
     const QColor primary = ThemeColors::textPrimary(dark);
     const QColor secondary = ThemeColors::textSecondary(dark);
     painter.setFont(numberFont());
     painter.setPen(secondary);
-    painter.drawText(QRect(x, top, kNumberWidth, height), Qt::AlignCenter,
+    painter.drawText(place(QRect(x, top, kNumberWidth, height)), Qt::AlignCenter,
                      index.data(HistoryRecordsModel::NumberRole).toString());
     x += kNumberWidth + kSpacing;
 
@@ -180,17 +187,18 @@ void HistoryRecordDelegate::paintCard(QPainter& painter, const QRect& card, cons
         const QString caption = QString::fromLatin1(chip.caption);
         const int textWidth = std::max(textSize(valueFont(), value).width(), textSize(captionFont(), caption).width());
         const int width = 2 * kChipPadX + m.icon.width() + kChipIconSpacing + textWidth;
-        painter.fillPath(continuousRoundedRect(QRectF(x, top, width, height), 8), withOpacity(chip.colour, 0.08));
+        painter.fillPath(continuousRoundedRect(place(QRect(x, top, width, height)), 8), withOpacity(chip.colour, 0.08));
         const int innerTop = top + kChipPadY;
-        painter.drawPixmap(QPoint(x + kChipPadX, innerTop + (chipInner - m.icon.height()) / 2), icons_[i]);
+        painter.drawPixmap(
+            place(QRect(QPoint(x + kChipPadX, innerTop + (chipInner - m.icon.height()) / 2), m.icon)).topLeft(),
+            icons_[i]);
         const int textLeft = x + kChipPadX + m.icon.width() + kChipIconSpacing;
         painter.setFont(valueFont());
         painter.setPen(primary);
-        painter.drawText(QRect(textLeft, innerTop, textWidth, valueHeight), Qt::AlignLeft | Qt::AlignVCenter, value);
+        painter.drawText(place(QRect(textLeft, innerTop, textWidth, valueHeight)), leading, value);
         painter.setFont(captionFont());
         painter.setPen(secondary);
-        painter.drawText(QRect(textLeft, innerTop + valueHeight, textWidth, captionHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, caption);
+        painter.drawText(place(QRect(textLeft, innerTop + valueHeight, textWidth, captionHeight)), leading, caption);
         x += width + kChipSpacing;
     }
 
@@ -204,20 +212,19 @@ void HistoryRecordDelegate::paintCard(QPainter& painter, const QRect& card, cons
     const int indent = QFontMetrics(typeFont()).horizontalAdvance(QLatin1Char('x')) / 2;
     const int typeWidth = textSize(typeFont(), type).width() + 3 * kTypePadX;
     const QColor purple = ThemeColors::purple();
-    const QRectF badge(right - typeWidth, top, typeWidth, typeHeight);
+    const QRect badge(right - typeWidth, top, typeWidth, typeHeight);
     painter.setPen(Qt::NoPen);
     painter.setBrush(withOpacity(purple, 0.15));
-    painter.drawRoundedRect(badge, 6, 6);
+    painter.drawRoundedRect(QRectF(place(badge)), 6, 6);
     painter.setFont(typeFont());
     painter.setPen(purple);
-    painter.drawText(badge.adjusted(kTypePadX + indent, kTypePadY, -kTypePadX, -kTypePadY),
-                     Qt::AlignLeft | Qt::AlignVCenter, type);
+    painter.drawText(place(badge.adjusted(kTypePadX + indent, kTypePadY, -kTypePadX, -kTypePadY)), leading, type);
     const QString date = index.data(HistoryRecordsModel::DateRole).toString();
     const int dateWidth = textSize(dateFont(), date).width();
     painter.setFont(dateFont());
     painter.setPen(secondary);
-    painter.drawText(QRect(right - dateWidth, top + typeHeight + kTrailingSpacing, dateWidth, dateHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, date);
+    painter.drawText(place(QRect(right - dateWidth, top + typeHeight + kTrailingSpacing, dateWidth, dateHeight)),
+                     leading, date);
 }
 
 }  // namespace clicktrove

@@ -38,7 +38,8 @@ private:
         int cardHeight = 0;
     };
     const Metrics& metrics() const;
-    void paintCard(QPainter& painter, const QRect& card, const QModelIndex& index, bool dark) const;
+    void paintCard(QPainter& painter, const QRect& card, const QModelIndex& index, bool dark,
+                   Qt::LayoutDirection direction) const;
     void paintShadow(QPainter& painter, const QRect& card) const;
 
     std::function<AccentThemeColor()> accent_;

@@ -151,7 +151,10 @@ void HistoryRecordDelegate::paintCard(QPainter& painter, const QRect& card, cons
     // Laid out from the leading edge as if left to right, then mirrored inside the card for a right-to-left
     // layout, as the row's box layouts would place it.
     const auto place = [&](const QRect& r) { return QStyle::visualRect(direction, card, r); };
-    const Qt::Alignment leading = QStyle::visualAlignment(direction, Qt::AlignLeft) | Qt::AlignVCenter;
+    // Texts keep to the side their own script starts from, as labels do, whichever way the card runs.
+    const auto aligned = [](const QString& text) {
+        return (text.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    };
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = card;
     painter.fillPath(continuousRoundedRect(box, kCorner), ThemeColors::surface(dark));
@@ -195,10 +198,11 @@ void HistoryRecordDelegate::paintCard(QPainter& painter, const QRect& card, cons
         const int textLeft = x + kChipPadX + m.icon.width() + kChipIconSpacing;
         painter.setFont(valueFont());
         painter.setPen(primary);
-        painter.drawText(place(QRect(textLeft, innerTop, textWidth, valueHeight)), leading, value);
+        painter.drawText(place(QRect(textLeft, innerTop, textWidth, valueHeight)), aligned(value), value);
         painter.setFont(captionFont());
         painter.setPen(secondary);
-        painter.drawText(place(QRect(textLeft, innerTop + valueHeight, textWidth, captionHeight)), leading, caption);
+        painter.drawText(place(QRect(textLeft, innerTop + valueHeight, textWidth, captionHeight)), aligned(caption),
+                         caption);
         x += width + kChipSpacing;
     }
 
@@ -208,7 +212,7 @@ void HistoryRecordDelegate::paintCard(QPainter& painter, const QRect& card, cons
     const int dateHeight = height - typeHeight - kTrailingSpacing;
     const QString type = index.data(HistoryRecordsModel::ClickTypeRole).toString();
     // As a label with a styled box lays it out: the padding counted once more in its width, and the text a label's
-    // indent (half an x) further in from the leading edge.
+    // indent (half an x) further in from the side its text starts from.
     const int indent = QFontMetrics(typeFont()).horizontalAdvance(QLatin1Char('x')) / 2;
     const int typeWidth = textSize(typeFont(), type).width() + 3 * kTypePadX;
     const QColor purple = ThemeColors::purple();
@@ -218,13 +222,15 @@ void HistoryRecordDelegate::paintCard(QPainter& painter, const QRect& card, cons
     painter.drawRoundedRect(QRectF(place(badge)), 6, 6);
     painter.setFont(typeFont());
     painter.setPen(purple);
-    painter.drawText(place(badge.adjusted(kTypePadX + indent, kTypePadY, -kTypePadX, -kTypePadY)), leading, type);
+    const QRect typeBox = place(badge).adjusted(kTypePadX, kTypePadY, -kTypePadX, -kTypePadY);
+    painter.drawText(type.isRightToLeft() ? typeBox.adjusted(0, 0, -indent, 0) : typeBox.adjusted(indent, 0, 0, 0),
+                     aligned(type), type);
     const QString date = index.data(HistoryRecordsModel::DateRole).toString();
     const int dateWidth = textSize(dateFont(), date).width();
     painter.setFont(dateFont());
     painter.setPen(secondary);
     painter.drawText(place(QRect(right - dateWidth, top + typeHeight + kTrailingSpacing, dateWidth, dateHeight)),
-                     leading, date);
+                     aligned(date), date);
 }
 
 }  // namespace clicktrove

@@ -74,22 +74,23 @@ int runSize(int argc, char** argv, int records) {
     auto* scroll = view.findChild<QAbstractScrollArea*>();
     QScrollBar* bar = scroll->verticalScrollBar();
     const int page = std::max(1, scroll->viewport()->height());
-    int pages = 0;
-    double worst = 0;
+    std::vector<double> steps;
     start = std::chrono::steady_clock::now();
     for (int value = 0;; value = std::min(bar->maximum(), value + page)) {
         const auto step = std::chrono::steady_clock::now();
         bar->setValue(value);
         settle();
         scroll->viewport()->repaint();
-        worst = std::max(worst, Seconds(std::chrono::steady_clock::now() - step).count());
-        ++pages;
+        steps.push_back(Seconds(std::chrono::steady_clock::now() - step).count());
         if (value >= bar->maximum()) break;
     }
     const double scrolled = Seconds(std::chrono::steady_clock::now() - start).count();
     const long scrolledKb = rssKb();
-    std::printf("%6d records: scroll %d pages %9.1f ms (%.2f ms a page, worst %.2f ms)   RSS +%7.1f MB\n", records,
-                pages, scrolled * 1e3, scrolled / pages * 1e3, worst * 1e3, (scrolledKb - baseKb) / 1024.0);
+    const auto pages = static_cast<int>(steps.size());
+    std::sort(steps.begin(), steps.end());
+    std::printf("%6d records: scroll %d pages %9.1f ms (a page: median %.2f ms, worst %.2f ms)   RSS +%7.1f MB\n",
+                records, pages, scrolled * 1e3, steps[steps.size() / 2] * 1e3, steps.back() * 1e3,
+                (scrolledKb - baseKb) / 1024.0);
     std::fflush(stdout);
 
     start = std::chrono::steady_clock::now();

@@ -176,20 +176,28 @@ TEST_F(HistoryViewTest, ALongHistoryAddsNoWidgetPerRecordAndDrawsItsCards) {
 
     view->show();
     QListView* list = view->list();
-    for (const bool atEnd : {false, true}) {
-        SCOPED_TRACE(atEnd);
-        if (atEnd) list->scrollToBottom();
-        const QModelIndex index = view->rowsModel()->index(atEnd ? 9'999 : 0);
+    const struct {
+        bool atEnd;
+        Qt::LayoutDirection direction;
+    } cases[] = {{false, Qt::LeftToRight}, {true, Qt::LeftToRight}, {true, Qt::RightToLeft}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "at end " << c.atEnd << ", direction " << c.direction);
+        view->setLayoutDirection(c.direction);
+        if (c.atEnd) list->scrollToBottom();
+        const QModelIndex index = view->rowsModel()->index(c.atEnd ? 9'999 : 0);
         const QRect row = list->visualRect(index);
         ASSERT_TRUE(list->viewport()->rect().intersects(row));
         const QImage shot = list->viewport()->grab().toImage();
         const qreal ratio = shot.devicePixelRatio();
-        // 16 points of the list's margin, then the card: 14 of padding and the 4-point accent bar.
-        const QPoint bar(16 + 14 + 2, row.center().y());
-        EXPECT_GT(shot.pixelColor(bar * ratio).hsvSaturation(), 100) << "no accent bar";
-        const QPoint margin(8, row.center().y());
-        EXPECT_LT(shot.pixelColor(margin * ratio).hsvSaturation(), 60) << "the list's margin is not the backdrop";
+        // 16 points of the list's margin, then the card: 14 of padding and the 4-point accent bar, at the leading
+        // edge.
+        const auto fromLeading = [&](int x) {
+            return QPoint(c.direction == Qt::LeftToRight ? x : row.width() - 1 - x, row.center().y()) * ratio;
+        };
+        EXPECT_GT(shot.pixelColor(fromLeading(16 + 14 + 2)).hsvSaturation(), 100) << "no accent bar";
+        EXPECT_LT(shot.pixelColor(fromLeading(8)).hsvSaturation(), 60) << "the list's margin is not the backdrop";
     }
+    view->setLayoutDirection(Qt::LeftToRight);
 }
 
 // A card's shadow reaches into the next row. The row below an edge of the list, its neighbour scrolled out of

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <cstring>
 #include <unistd.h>
+#include <cstring>
 #include <thread>
 #include <vector>
 

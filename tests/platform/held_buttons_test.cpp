@@ -1,9 +1,9 @@
 #include "platform/held_buttons.hpp"
 
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 namespace clicktrove::platform {

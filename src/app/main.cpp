@@ -9,6 +9,7 @@
 #include "crash/sentry_sdk.hpp"
 #include "platform/file_user_defaults.hpp"
 #include "platform/qt/x11_keyboard_state_events.hpp"
+#include "platform/x11/x11_button_guard.hpp"
 #include "services/analytics_manager.hpp"
 #include "services/settings_manager.hpp"
 #include "session/auto_clicker_view_model.hpp"
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
+    // While the process has one thread, before anything opens a file or a connection the guard would inherit: a
+    // crash or SIGKILL during a hold must not leave the button down.
+    clicktrove::platform::X11ButtonGuard::start();
     // Before the application object: it takes the launch's startup identifier out of the environment.
     auto instance = clicktrove::makeSingleInstance();
     QApplication application(argc, argv);

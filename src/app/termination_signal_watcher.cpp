@@ -7,11 +7,23 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <vector>
 
 namespace clicktrove {
 
 namespace {
 int pipeFds[2] = {-1, -1};
+
+// Every signal whose default action ends the process, apart from those that report a fault of the process itself
+// (the crash handler's), SIGKILL and SIGSTOP (which nothing catches), SIGPIPE (ignored: a write to a server that
+// went away must fail, not end the program) and SIGXCPU (the real-time overrun guard's: it demotes the thread).
+// Each ends the program as SIGTERM does: the run ends as Escape ends it, in the history, its buttons up.
+std::vector<int> terminationSignals() {
+    std::vector<int> all{SIGTERM, SIGINT,  SIGHUP,    SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
+                         SIGPWR,  SIGPROF, SIGVTALRM, SIGIO,   SIGSTKFLT, SIGXFSZ};
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) all.push_back(sig);
+    return all;
+}
 
 void onSignal(int) {
     // The interrupted code may be about to read errno; the write must not change it under that code.
@@ -32,13 +44,13 @@ TerminationSignalWatcher::TerminationSignalWatcher(QObject* parent) : QObject(pa
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
+    for (const int sig : terminationSignals()) ::sigaction(sig, &action, nullptr);
 }
 
 TerminationSignalWatcher::~TerminationSignalWatcher() {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
+    for (const int sig : terminationSignals()) ::sigaction(sig, &action, nullptr);
     if (thread_.joinable()) {
         thread_.request_stop();
         const std::uint64_t one = 1;

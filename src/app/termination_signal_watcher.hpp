@@ -8,8 +8,10 @@
 
 namespace clicktrove {
 
-// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the main thread: a session logout or `kill` then quits
-// through the event loop like the tray's Quit does, so the analytics cache is written before the process ends.
+// Turns SIGTERM, SIGINT, SIGHUP and every other signal whose default would end the process without a fault of
+// its own (SIGQUIT, SIGUSR1, SIGALRM, ...) into a Qt signal on the main thread: a session logout or `kill` then
+// quits through the event loop like the tray's Quit does, so the run ends and is recorded, its buttons are let go
+// of and the analytics cache is written before the process ends.
 // The handler only writes a byte to a pipe (all a signal handler may safely do); a thread of the watcher's own
 // reads it, runs the at-signal hook there and then tells the main thread, which may be busy for a while yet.
 class TerminationSignalWatcher final : public QObject {

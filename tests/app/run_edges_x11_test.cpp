@@ -248,6 +248,65 @@ TEST(ProgramOnX11, QuittingWhileAButtonIsHeldLeavesNoButtonDownAtTheServer) {
     }
 }
 
+// A run that holds the left button: a Hold Left Button run, or a drag under way.
+ClickConfig holdingRun(bool drag) {
+    ClickConfig config;
+    config.edgeStopEnabled = false;
+    if (drag) {
+        config.isDragEnabled = true;
+        config.dragStartPoint = {200, 200};
+        config.dragEndPoint = {800, 600};
+        config.dragDuration = 120;
+    } else {
+        config.clickType = ClickType::holdLeft;
+    }
+    return config;
+}
+
+// Signals a user or the system sends (Ctrl+\, a script's kill, a power event, a timer nobody set) end the program as
+// SIGTERM does, whatever their default would have done.
+TEST(ProgramOnX11, EverySignalThatWouldEndTheProgramEndsItsRunAsSigtermDoes) {
+    for (const bool drag : {false, true}) {
+        for (const int signal : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR, SIGVTALRM}) {
+            SCOPED_TRACE(std::string(drag ? "drag, " : "hold, ") + sigabbrev_np(signal));
+            TempHome home;
+            rememberRun(home, holdingRun(drag));
+            Desk desk;
+            ASSERT_TRUE(desk.isOpen());
+            ChildProcess program;
+            ASSERT_TRUE(launchAndStart(program, desk, [&] { return desk.buttonsDown() == Button1Mask; }))
+                << "the run holds the left button";
+
+            ::kill(program.pid(), signal);
+            EXPECT_EQ(program.waitForExit(20000), 0) << "a clean exit";
+            EXPECT_EQ(desk.buttonsDown(), 0u);
+            EXPECT_EQ(recordedClicks(home), std::vector<std::int64_t>{1}) << "the run is in the history";
+        }
+    }
+}
+
+// No handler survives these; the button comes up all the same once the process is gone, which only something
+// outside the process can do.
+TEST(ProgramOnX11, AProgramThatDiesHoldingAButtonLeavesItUpAtTheServer) {
+    for (const bool drag : {false, true}) {
+        for (const int signal : {SIGSEGV, SIGABRT, SIGKILL}) {
+            SCOPED_TRACE(std::string(drag ? "drag, " : "hold, ") + sigabbrev_np(signal));
+            TempHome home;
+            rememberRun(home, holdingRun(drag));
+            Desk desk;
+            ASSERT_TRUE(desk.isOpen());
+            ChildProcess program;
+            ASSERT_TRUE(launchAndStart(program, desk, [&] { return desk.buttonsDown() == Button1Mask; }))
+                << "the run holds the left button";
+
+            ::kill(program.pid(), signal);
+            ASSERT_EQ(program.waitForExit(20000), -1) << "ended by the signal";
+            EXPECT_TRUE(waitUntil([&] { return desk.buttonsDown() == 0u; }, 10s, 5ms))
+                << "every later pointer move would be a drag";
+        }
+    }
+}
+
 // A quit has no later turn of the event loop for the engine's reports, and a 1 ms run's totals wait up to a report
 // pace: the record must still hold every press the server saw.
 TEST(ProgramOnX11, QuittingDuringAOneMillisecondRunRecordsEveryPressTheServerSaw) {

@@ -53,7 +53,10 @@ std::int16_t toPixel(double v) {
 
 }  // namespace
 
-X11MouseInput::X11MouseInput(std::string displayName) : displayName_(std::move(displayName)) {
+X11MouseInput::X11MouseInput(std::string displayName, HeldButtons& heldButtons)
+    : displayName_(std::move(displayName)), heldButtons_(heldButtons) {
+    // Never grown on the posting path: each button comes in once per posting operation.
+    releasingOrder_.reserve(HeldButtons::kButtons);
     std::lock_guard lock(mutex_);
     connectLocked();
 }
@@ -235,8 +238,35 @@ void X11MouseInput::fakeMotionLocked(GlobalPoint p) {
 
 void X11MouseInput::fakeButtonLocked(unsigned int button, bool press) {
     const unsigned int physical = physicalButtonLocked(button);
+    noteHeldLocked(physical, press);
     xcb_test_fake_input(xcb_, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, static_cast<std::uint8_t>(physical),
                         XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+}
+
+void X11MouseInput::noteHeldLocked(unsigned int physical, bool press) {
+    if (physical >= HeldButtons::kButtons) return;
+    if (press) {
+        // Down again after a release in the same operation (a hold pressed anew): it ends the operation down.
+        releasing_.reset(physical);
+        if (!pressedHere_.test(physical)) {
+            pressedHere_.set(physical);
+            heldButtons_.pressed(physical);
+        }
+    } else if (pressedHere_.test(physical) && !releasing_.test(physical)) {
+        releasing_.set(physical);
+        releasingOrder_.push_back(physical);
+    }
+}
+
+void X11MouseInput::settleReleasesLocked(bool sent) {
+    for (const unsigned int physical : releasingOrder_) {
+        if (!releasing_.test(physical)) continue;
+        releasing_.reset(physical);
+        if (!sent) continue;
+        pressedHere_.reset(physical);
+        heldButtons_.released(physical);
+    }
+    releasingOrder_.clear();
 }
 
 void X11MouseInput::notePressLocked(const MouseEvent& e) {
@@ -294,9 +324,11 @@ bool X11MouseInput::post(std::span<const MouseEvent> events) {
     // A flush, not a sync: a round trip per operation would stall the 1 ms cadence whenever the server is
     // busy.
     if (xcb_flush(xcb_) <= 0 || guard_->lost()) {
+        settleReleasesLocked(false);
         loseLocked();
         return false;
     }
+    settleReleasesLocked(true);
     return true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/held_buttons.hpp"
 #include "platform/mouse_input.hpp"
 #include "platform/posted_press_ledger.hpp"
 #include "platform/x11/x11_connection_loss.hpp"
 
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -32,10 +34,14 @@ namespace clicktrove::platform {
 // A connection that breaks (the server gone, or the connection killed by another client) is reported once
 // (X11ConnectionLoss) and closed; nothing goes out on it any more, and the next operation opens a new one where a
 // server still answers, so that an emergency stop can still let go of a button this connection held down.
+//
+// Every button this connection may hold down at the server is in `heldButtons` (the process's record, which the
+// button guard reads once the process is gone): a press is noted before it is sent, a release once it has been
+// flushed, so that a process that dies at any point leaves no button down that the record does not show.
 class X11MouseInput final : public MouseInput {
 public:
     // displayName empty: $DISPLAY. Without a display name no connection is attempted at all.
-    explicit X11MouseInput(std::string displayName = {});
+    explicit X11MouseInput(std::string displayName = {}, HeldButtons& heldButtons = HeldButtons::shared());
     X11MouseInput(const X11MouseInput&) = delete;
     X11MouseInput& operator=(const X11MouseInput&) = delete;
     ~X11MouseInput() override;
@@ -75,6 +81,10 @@ private:
     void fakeMotionLocked(GlobalPoint p);
     void fakeButtonLocked(unsigned int button, bool press);
     void notePressLocked(const MouseEvent& e);
+    // Notes a physical button's press in the held record at once, and its release for after the flush.
+    void noteHeldLocked(unsigned int physical, bool press);
+    // The releases of the posting operation: reach the held record once sent; a failed flush keeps them held.
+    void settleReleasesLocked(bool sent);
     std::optional<GlobalPoint> toGlobalLocked(int rootX, int rootY);
     void dropPrefetchLocked();
     // Selects raw motion on the root window, or no longer, where the server has XInput 2.
@@ -129,6 +139,11 @@ private:
     bool buttonMapValid_ = false;
     // Which of buttons 1 to 3 this connection's last events left down.
     std::array<bool, 4> held_{};
+    HeldButtons& heldButtons_;
+    // The physical buttons this object has noted as held, and those released by the posting operation under way.
+    std::bitset<HeldButtons::kButtons> pressedHere_;
+    std::bitset<HeldButtons::kButtons> releasing_;
+    std::vector<unsigned int> releasingOrder_;
 };
 
 }  // namespace clicktrove::platform

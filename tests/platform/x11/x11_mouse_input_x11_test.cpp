@@ -10,6 +10,7 @@
 #include <thread>
 
 using clicktrove::platform::GlobalPoint;
+using clicktrove::platform::HeldButtons;
 using clicktrove::platform::MouseButton;
 using clicktrove::platform::MouseEvent;
 using clicktrove::platform::ScreenRect;
@@ -308,6 +309,54 @@ TEST_F(X11MouseInputServer, ButtonsArriveAsTheButtonsAskedForUnderAnyPointerMapp
     ASSERT_EQ(got.size(), 6u);
     EXPECT_EQ(got[4].button, 1u);
     EXPECT_EQ(got[5].button, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using Posts = std::vector<std::vector<MouseEvent>>;
+
+// What the button guard would release if the process ended after these posting operations: the physical buttons
+// left down, each once, however often a hold pressed it again.
+std::vector<unsigned int> heldAfter(const Posts& posts) {
+    HeldButtons held;
+    X11MouseInput input({}, held);
+    EXPECT_TRUE(input.canPost());
+    for (const auto& events : posts) EXPECT_TRUE(input.post(events));
+    auto result = held.held();
+    input.post(std::vector{MouseEvent::upAtPointer(MouseButton::left), MouseEvent::upAtPointer(MouseButton::middle),
+                           MouseEvent::upAtPointer(MouseButton::right)});
+    EXPECT_EQ(held.held(), std::vector<unsigned int>{}) << "every button let go of";
+    return result;
+}
+
+TEST(X11MouseInput, TheHeldRecordShowsTheButtonsLeftDownAtTheServer) {
+    const auto down = [](MouseButton b) { return MouseEvent::downAtPointer(b); };
+    const auto up = [](MouseButton b) { return MouseEvent::upAtPointer(b); };
+    const auto left = MouseButton::left, right = MouseButton::right;
+    const struct {
+        const char* name;
+        Posts posts;
+        std::vector<unsigned int> held;
+    } cases[] = {
+        {"clicks, down and up in one operation", {{down(left), up(left)}, {down(right), up(right)}}, {}},
+        {"a hold", {{down(left)}}, {1}},
+        {"a hold pressed anew at each tick, then let go", {{down(left)}, {down(left)}, {down(left)}, {up(left)}}, {}},
+        {"let go of and pressed again in one operation", {{down(left)}, {up(left), down(left)}}, {1}},
+        {"a right drag while the left clicks", {{down(right)}, {down(left), up(left)}, {MouseEvent::scroll(-3)}}, {3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(heldAfter(c.posts), c.held);
+    }
+}
+
+// The record holds what the server holds: physical buttons, which the guard releases without the pointer mapping.
+TEST_F(X11MouseInputServer, TheHeldRecordShowsPhysicalButtons) {
+    setLeftHanded(true);
+    EXPECT_EQ(heldAfter({{MouseEvent::downAtPointer(MouseButton::left)}}), std::vector<unsigned int>{3});
+    setLeftHanded(false);
 }
 
 }  // namespace

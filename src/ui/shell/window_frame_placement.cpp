@@ -30,12 +30,17 @@ std::optional<WindowFrame> decodeWindowFrame(const nlohmann::json& value) {
     return frame;
 }
 
+QSize windowRoom(const QRect& available) {
+    return (available.size() - kWindowDecorationAllowance).expandedTo(QSize(1, 1));
+}
+
 namespace {
 
-// The largest content size that fits the screen with the window's decorations, and at least minimum.
+// The size made to fit the screen with the window's decorations, at least minimum where the screen has room for
+// it: a minimum beyond the screen would leave the window's far side, and what stands there, out of reach.
 QSize fitted(QSize size, const QRect& screen, QSize minimum) {
-    const QSize room = (screen.size() - kWindowDecorationAllowance).expandedTo(QSize(1, 1));
-    return size.boundedTo(room).expandedTo(minimum);
+    const QSize room = windowRoom(screen);
+    return size.boundedTo(room).expandedTo(minimum.boundedTo(room));
 }
 
 QRect centredOn(const QRect& screen, QSize size) {

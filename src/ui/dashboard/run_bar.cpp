@@ -91,7 +91,9 @@ RunBar::RunBar(AutoClickerViewModel& viewModel, QWidget* parent) : QWidget(paren
         wayland->setWordWrap(true);
         texts->addWidget(wayland);
     }
-    statusRow->addLayout(texts);
+    // The texts take the row's free width (they are leading-aligned, so it looks the same as a spacer after
+    // them): a wrapping line is only as wide as its size hint otherwise, and would break where it need not.
+    statusRow->addLayout(texts, 1);
     statusRow->addStretch();
     column->addLayout(statusRow);
 

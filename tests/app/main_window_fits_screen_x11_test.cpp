@@ -8,6 +8,7 @@
 #include "support/scoped_env.hpp"
 #include "support/temp_home.hpp"
 #include "support/wait_until.hpp"
+#include "support/x11_screen_changes.hpp"
 #include "support/xvfb_server.hpp"
 #include "ui/shell/main_view.hpp"
 #include "ui/shell/window_frame_memory.hpp"
@@ -99,6 +100,48 @@ TEST(MainWindowFitsScreenX11, TheWindowLiesOnASmallScreenAtEveryScale) {
             EXPECT_EQ(program.stop(), 0);
         }
     }
+}
+
+// The screen made smaller under the shown window (a monitor swapped, a resolution lowered): with no window
+// manager to do it, the program itself brings the window back onto the screen at a size that fits.
+TEST(MainWindowFitsScreenX11, AScreenMadeSmallerUnderTheWindowTakesItAlong) {
+    XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.start());
+    TempHome home;
+    ChildProcess program;
+    ASSERT_TRUE(program.start({CLICKTROVE_BINARY}));
+    Display* display = XOpenDisplay(xvfb.display().c_str());
+    ASSERT_NE(display, nullptr);
+    std::optional<unsigned long> window;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            window = mainWindowOf(display, program.pid());
+            return window && isMapped(display, *window);
+        },
+        30s, 20ms));
+    const auto before = frameOf(display, *window);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_GT(before->x + before->width, 800) << "the first frame reaches past what the smaller screen will be";
+
+    ASSERT_TRUE(shrinkScreen(800, 600));
+    ASSERT_TRUE(declareMonitor("SMALL", 0, 0, 800, 600, true));
+    std::optional<Frame> after;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            after = frameOf(display, *window);
+            return after && after->x >= 0 && after->y >= 0 && after->x + after->width <= 800 &&
+                   after->y + after->height <= 600;
+        },
+        30s, 20ms))
+        << (after ? std::to_string(after->width) + " x " + std::to_string(after->height) + " at " +
+                        std::to_string(after->x) + "," + std::to_string(after->y)
+                  : std::string("no frame"));
+    if (after) {
+        EXPECT_EQ(after->width, 784) << "as large as the smaller screen allows";
+        EXPECT_EQ(after->height, 552);
+    }
+    XCloseDisplay(display);
+    EXPECT_EQ(program.stop(), 0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "ui/shell/window_frame_placement.hpp"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
@@ -147,10 +148,20 @@ void MainView::followScreen() {
 
 void MainView::fitScreen() {
     followScreen();
-    // Shrunk to the new room; where it goes on the screen is the window system's to say.
     if (isMaximized() || isFullScreen() || givenRoom_) return;
-    const QSize fitting = size().boundedTo(screenRoom());
-    if (fitting != size()) resize(fitting);
+    std::vector<QRect> screens;
+    std::size_t primary = 0;
+    for (const QScreen* each : QGuiApplication::screens()) {
+        if (each == QGuiApplication::primaryScreen()) primary = screens.size();
+        screens.push_back(each->availableGeometry());
+    }
+    const QRect now = geometry();
+    // A place the user chose is theirs while the window fits its room and its title can still be grabbed.
+    const QSize room = screenRoom();
+    if (now.width() <= room.width() && now.height() <= room.height() && isReachable(now, screens)) return;
+    // A monitor unplugged or a resolution lowered: without a window manager nothing else would bring it back.
+    const QRect placed = placeWindow(now, screens, primary, now.size(), minimumSize());
+    if (placed != now) setGeometry(placed);
 }
 
 void MainView::selectTab(Tab tab) {

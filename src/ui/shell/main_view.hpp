@@ -100,7 +100,7 @@ private:
     void refreshFloor();
     // Follows the screen the window is on and the room it leaves.
     void followScreen();
-    // The same when that screen changes, and a window now larger than its room made to fit it.
+    // The same when that screen changes; a window now larger than its room, or out of reach, placed anew.
     void fitScreen();
     void refreshContent();
     void refreshToast();

@@ -57,7 +57,26 @@ QRect titleStrip(const QRect& window) {
     return {window.left(), window.top() - kReachableStrip.height(), window.width(), 2 * kReachableStrip.height()};
 }
 
+// The screen that holds most of the title strip, when enough of it is there to reach.
+const QRect* homeScreen(const QRect& window, const std::vector<QRect>& screens) {
+    const QRect* home = nullptr;
+    int best = 0;
+    for (const QRect& screen : screens) {
+        const QRect shared = titleStrip(window) & screen;
+        const int area = shared.width() * shared.height();
+        if (shared.width() >= std::min(kReachableStrip.width(), window.width()) && area > best) {
+            best = area;
+            home = &screen;
+        }
+    }
+    return home;
+}
+
 }  // namespace
+
+bool isReachable(const QRect& window, const std::vector<QRect>& screens) {
+    return homeScreen(window, screens) != nullptr;
+}
 
 QRect placeWindow(const std::optional<QRect>& saved, const std::vector<QRect>& screens, std::size_t primary,
                   QSize preferred, QSize minimum) {
@@ -66,17 +85,7 @@ QRect placeWindow(const std::optional<QRect>& saved, const std::vector<QRect>& s
     const QRect& main = screens[std::min(primary, screens.size() - 1)];
     if (!saved) return centredOn(main, fitted(preferred, main, minimum));
 
-    // The screen that holds most of the title strip, when enough of it is there to reach.
-    const QRect* home = nullptr;
-    int best = 0;
-    for (const QRect& screen : screens) {
-        const QRect shared = titleStrip(*saved) & screen;
-        const int area = shared.width() * shared.height();
-        if (shared.width() >= std::min(kReachableStrip.width(), saved->width()) && area > best) {
-            best = area;
-            home = &screen;
-        }
-    }
+    const QRect* home = homeScreen(*saved, screens);
     if (home == nullptr) return centredOn(main, fitted(saved->size(), main, minimum));
 
     const QSize size = fitted(saved->size(), *home, minimum);

@@ -42,4 +42,7 @@ inline constexpr QSize kReachableStrip{120, 24};
 // The largest content size a window can have on a screen of this available area with its decorations on.
 QSize windowRoom(const QRect& available);
 
+// Whether enough of the window's title strip lies on one of the screens for a user to grab it there.
+bool isReachable(const QRect& window, const std::vector<QRect>& screens);
+
 }  // namespace clicktrove

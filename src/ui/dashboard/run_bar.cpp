@@ -86,9 +86,14 @@ RunBar::RunBar(AutoClickerViewModel& viewModel, QWidget* parent) : QWidget(paren
         // Escape reaches the program only while one of its X11 windows has the focus: name what always works.
         auto* wayland = new ThemedLabel(waylandStopHint(), designFont(10), ThemeColors::vaqTextSecondary(), this);
         wayland->setObjectName("WaylandStopHint");
+        // Wider than the run column leaves beside the status dot: on one line it would widen the column past
+        // the window's edge and cut off the card, the tiles and the chart. It wraps inside its card instead.
+        wayland->setWordWrap(true);
         texts->addWidget(wayland);
     }
-    statusRow->addLayout(texts);
+    // The texts take the row's free width (they are leading-aligned, so it looks the same as a spacer after
+    // them): a wrapping line is only as wide as its size hint otherwise, and would break where it need not.
+    statusRow->addLayout(texts, 1);
     statusRow->addStretch();
     column->addLayout(statusRow);
 

@@ -17,12 +17,17 @@
 #include "ui/shell/screen_stage.hpp"
 #include "ui/shell/sidebar_view.hpp"
 #include "ui/shell/toast_view.hpp"
+#include "ui/shell/window_frame_placement.hpp"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <utility>
 
 namespace clicktrove {
@@ -38,8 +43,21 @@ MainView::MainView(AutoClickerViewModel& viewModel, ScreenFactory screens, QWidg
     row->setSpacing(0);
     sidebar_ = new SidebarView(viewModel_, this);
     row->addWidget(sidebar_);
-    detail_ = new ScreenStage(this);
-    row->addWidget(detail_, 1);
+    // The screens stand in a scroll area: on a screen smaller than what a tab needs (800 x 600, or 1920 x 1080 at
+    // scale 2) the window keeps to the screen and what does not fit scrolls, the Recorder's and the History's
+    // buttons at the far edges included. Where the window is large enough it never shows a scroll bar.
+    detailScroll_ = new QScrollArea(this);
+    detailScroll_->setObjectName(QStringLiteral("DetailScroll"));
+    detailScroll_->setFrameShape(QFrame::NoFrame);
+    detailScroll_->setWidgetResizable(true);
+    detail_ = new ScreenStage(detailScroll_);
+    detailScroll_->setWidget(detail_);
+    // Filled, the area would paint the desktop's window colour over the window's background under "System".
+    detailScroll_->setAutoFillBackground(false);
+    detailScroll_->viewport()->setAutoFillBackground(false);
+    detail_->setAutoFillBackground(false);
+    row->addWidget(detailScroll_, 1);
+    connect(detail_, &ScreenStage::needsChanged, this, &MainView::refreshFloor);
 
     toast_ = new ToastView(this);
     toast_->hide();
@@ -69,6 +87,7 @@ MainView::MainView(AutoClickerViewModel& viewModel, ScreenFactory screens, QWidg
     refreshAccent();
     refreshContent();
     refreshToast();
+    refreshFloor();
 }
 
 // The floating panel goes with its toggle, a child of this window.
@@ -80,13 +99,68 @@ DashboardView* MainView::dashboard() const {
 
 bool MainView::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    // The fixed floor alone would let the window stay narrower than a screen whose content has grown (a wider
-    // header, a longer preset name) and cut that content off; the floor follows what the content needs.
-    if (event->type() == QEvent::LayoutRequest && layout() != nullptr) {
-        const QSize needed = layout()->totalMinimumSize().expandedTo(QSize(kMinimumWidth, kMinimumHeight));
-        if (minimumSize() != needed) setMinimumSize(needed);
-    }
+    if (event->type() == QEvent::LayoutRequest) refreshFloor();
+    // The native window exists from the first showing on; its screen is known from then.
+    if (event->type() == QEvent::Show) followScreen();
     return handled;
+}
+
+QSize MainView::screenRoom() const {
+    if (givenRoom_) return *givenRoom_;
+    const QScreen* shownOn = screen();
+    return shownOn != nullptr ? windowRoom(shownOn->availableGeometry()) : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void MainView::setScreenRoom(std::optional<QSize> room) {
+    givenRoom_ = room;
+    refreshFloor();
+}
+
+void MainView::refreshFloor() {
+    // The fixed floor alone would let the window stay narrower than a screen whose content has grown (a wider
+    // header, a longer preset name) and cut that content off; the floor follows what the content needs. But never
+    // past the screen: a floor wider than an 800-point screen puts the window's right side out of reach for good,
+    // since the window can then not be made smaller; the detail area scrolls instead.
+    const QSize sidebar = sidebar_->minimumSizeHint().expandedTo(sidebar_->minimumSize());
+    const QSize screenNeeds = detail_->minimumSizeHint();
+    const QSize needed(sidebar.width() + screenNeeds.width(), std::max(sidebar.height(), screenNeeds.height()));
+    const QSize floor = needed.expandedTo(QSize(kMinimumWidth, kMinimumHeight)).boundedTo(screenRoom());
+    if (minimumSize() != floor) setMinimumSize(floor);
+}
+
+void MainView::followScreen() {
+    QWindow* native = windowHandle();
+    if (native == nullptr) return;
+    connect(native, &QWindow::screenChanged, this, &MainView::fitScreen, Qt::UniqueConnection);
+    QScreen* now = native->screen();
+    if (now != followedScreen_) {
+        if (followedScreen_ != nullptr) disconnect(followedScreen_, nullptr, this, nullptr);
+        followedScreen_ = now;
+        // A panel added, a resolution lowered: the room changes under the shown window.
+        if (now != nullptr) {
+            connect(now, &QScreen::availableGeometryChanged, this, &MainView::fitScreen);
+            connect(now, &QObject::destroyed, this, [this] { followedScreen_ = nullptr; });
+        }
+    }
+    refreshFloor();
+}
+
+void MainView::fitScreen() {
+    followScreen();
+    if (isMaximized() || isFullScreen() || givenRoom_) return;
+    std::vector<QRect> screens;
+    std::size_t primary = 0;
+    for (const QScreen* each : QGuiApplication::screens()) {
+        if (each == QGuiApplication::primaryScreen()) primary = screens.size();
+        screens.push_back(each->availableGeometry());
+    }
+    const QRect now = geometry();
+    // A place the user chose is theirs while the window fits its room and its title can still be grabbed.
+    const QSize room = screenRoom();
+    if (now.width() <= room.width() && now.height() <= room.height() && isReachable(now, screens)) return;
+    // A monitor unplugged or a resolution lowered: without a window manager nothing else would bring it back.
+    const QRect placed = placeWindow(now, screens, primary, now.size(), minimumSize());
+    if (placed != now) setGeometry(placed);
 }
 
 void MainView::selectTab(Tab tab) {

@@ -8,6 +8,9 @@
 #include <QWidget>
 #include <optional>
 
+class QScreen;
+class QScrollArea;
+
 namespace clicktrove {
 
 class AutoClickerViewModel;
@@ -47,6 +50,13 @@ public:
     QWidget* content() const { return content_; }
     // The detail area, which moves one screen in for the other.
     ScreenStage* detailArea() const { return detail_; }
+    // What holds the detail area: it scrolls the screen where the window is smaller than the screen needs.
+    QScrollArea* detailScroll() const { return detailScroll_; }
+
+    // The largest size the window may insist on: the room its screen leaves, followed as the screen or its
+    // panels change, unless a room was given here (nullopt: the screen's again).
+    QSize screenRoom() const;
+    void setScreenRoom(std::optional<QSize> room);
     bool isShowingPermissionScreen() const { return shownKey_ == kPermissionKey; }
     // The Dashboard while it is the shown content, else null.
     DashboardView* dashboard() const;
@@ -86,6 +96,12 @@ private:
     static constexpr int kPermissionKey = -1;
 
     void refresh();
+    // The window's minimum: what the sidebar and the screen need, at least the design's floor, at most the room.
+    void refreshFloor();
+    // Follows the screen the window is on and the room it leaves.
+    void followScreen();
+    // The same when that screen changes; a window now larger than its room, or out of reach, placed anew.
+    void fitScreen();
     void refreshContent();
     void refreshToast();
     // What of the shown screen the toast must not cover (its title), in this widget's coordinates.
@@ -104,6 +120,9 @@ private:
 
     SidebarView* sidebar_ = nullptr;
     ScreenStage* detail_ = nullptr;
+    QScrollArea* detailScroll_ = nullptr;
+    std::optional<QSize> givenRoom_;
+    QScreen* followedScreen_ = nullptr;
     QWidget* content_ = nullptr;
     std::optional<int> shownKey_;
     ToastView* toast_ = nullptr;

@@ -47,6 +47,7 @@ void ScreenStage::present(QWidget* next, bool animate) {
     updateGeometry();
     if (transition) animation_->start();
     update();
+    emit needsChanged();
 }
 
 bool ScreenStage::isTransitioning() const {
@@ -95,7 +96,10 @@ QSize ScreenStage::minimumSizeHint() const {
 
 bool ScreenStage::event(QEvent* event) {
     // The screen is not in a layout: when its needs change, the window's layout must hear of it through the stage.
-    if (event->type() == QEvent::LayoutRequest) updateGeometry();
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        emit needsChanged();
+    }
     return QWidget::event(event);
 }
 

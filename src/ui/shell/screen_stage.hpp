@@ -11,7 +11,8 @@ namespace clicktrove {
 // The window's detail area: holds the screen of the selected tab, filling the area. A new screen replaces the old
 // one with a transition of 0.2 s, eased in and out: the new screen fades in while it moves in from the trailing
 // edge (the right, or the left in a right-to-left layout), and the old one, as a picture of its last look, fades
-// out while it moves out to that edge. The stage is as small as its screen allows.
+// out while it moves out to that edge. The stage is as small as its screen allows; what holds the stage lets it
+// scroll where the window is smaller than that.
 class ScreenStage final : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +35,10 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+signals:
+    // The room the screen needs may have changed: a new screen, or the shown one laid out anew.
+    void needsChanged();
 
 protected:
     bool event(QEvent* event) override;

@@ -30,12 +30,17 @@ std::optional<WindowFrame> decodeWindowFrame(const nlohmann::json& value) {
     return frame;
 }
 
+QSize windowRoom(const QRect& available) {
+    return (available.size() - kWindowDecorationAllowance).expandedTo(QSize(1, 1));
+}
+
 namespace {
 
-// The largest content size that fits the screen with the window's decorations, and at least minimum.
+// The size made to fit the screen with the window's decorations, at least minimum where the screen has room for
+// it: a minimum beyond the screen would leave the window's far side, and what stands there, out of reach.
 QSize fitted(QSize size, const QRect& screen, QSize minimum) {
-    const QSize room = (screen.size() - kWindowDecorationAllowance).expandedTo(QSize(1, 1));
-    return size.boundedTo(room).expandedTo(minimum);
+    const QSize room = windowRoom(screen);
+    return size.boundedTo(room).expandedTo(minimum.boundedTo(room));
 }
 
 QRect centredOn(const QRect& screen, QSize size) {
@@ -52,7 +57,26 @@ QRect titleStrip(const QRect& window) {
     return {window.left(), window.top() - kReachableStrip.height(), window.width(), 2 * kReachableStrip.height()};
 }
 
+// The screen that holds most of the title strip, when enough of it is there to reach.
+const QRect* homeScreen(const QRect& window, const std::vector<QRect>& screens) {
+    const QRect* home = nullptr;
+    int best = 0;
+    for (const QRect& screen : screens) {
+        const QRect shared = titleStrip(window) & screen;
+        const int area = shared.width() * shared.height();
+        if (shared.width() >= std::min(kReachableStrip.width(), window.width()) && area > best) {
+            best = area;
+            home = &screen;
+        }
+    }
+    return home;
+}
+
 }  // namespace
+
+bool isReachable(const QRect& window, const std::vector<QRect>& screens) {
+    return homeScreen(window, screens) != nullptr;
+}
 
 QRect placeWindow(const std::optional<QRect>& saved, const std::vector<QRect>& screens, std::size_t primary,
                   QSize preferred, QSize minimum) {
@@ -61,17 +85,7 @@ QRect placeWindow(const std::optional<QRect>& saved, const std::vector<QRect>& s
     const QRect& main = screens[std::min(primary, screens.size() - 1)];
     if (!saved) return centredOn(main, fitted(preferred, main, minimum));
 
-    // The screen that holds most of the title strip, when enough of it is there to reach.
-    const QRect* home = nullptr;
-    int best = 0;
-    for (const QRect& screen : screens) {
-        const QRect shared = titleStrip(*saved) & screen;
-        const int area = shared.width() * shared.height();
-        if (shared.width() >= std::min(kReachableStrip.width(), saved->width()) && area > best) {
-            best = area;
-            home = &screen;
-        }
-    }
+    const QRect* home = homeScreen(*saved, screens);
     if (home == nullptr) return centredOn(main, fitted(saved->size(), main, minimum));
 
     const QSize size = fitted(saved->size(), *home, minimum);

@@ -29,7 +29,7 @@ std::optional<WindowFrame> decodeWindowFrame(const nlohmann::json& value);
 //   screen (a screen that became smaller) and moved fully onto it;
 // - when it was on a screen that is gone, or off every screen, at its size, made to fit the primary screen and
 //   centred on it.
-// Never smaller than minimum, where the screen leaves room for it.
+// Never smaller than minimum, where the screen leaves room for it; never larger than the screen's room.
 QRect placeWindow(const std::optional<QRect>& saved, const std::vector<QRect>& screens, std::size_t primary,
                   QSize preferred, QSize minimum);
 
@@ -38,5 +38,11 @@ QRect placeWindow(const std::optional<QRect>& saved, const std::vector<QRect>& s
 inline constexpr QSize kWindowDecorationAllowance{16, 48};
 // How much of the top of the window must lie on a screen for it to be reachable there.
 inline constexpr QSize kReachableStrip{120, 24};
+
+// The largest content size a window can have on a screen of this available area with its decorations on.
+QSize windowRoom(const QRect& available);
+
+// Whether enough of the window's title strip lies on one of the screens for a user to grab it there.
+bool isReachable(const QRect& window, const std::vector<QRect>& screens);
 
 }  // namespace clicktrove

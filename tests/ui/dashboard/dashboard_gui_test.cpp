@@ -26,6 +26,7 @@
 #include "ui/design/vaq_stat_badge.hpp"
 #include "ui/shell/floating_panel.hpp"
 #include "ui/shell/main_view.hpp"
+#include "ui/shell/window_frame_placement.hpp"
 #include "ui/support/paint_count.hpp"
 #include "ui/support/widget_input.hpp"
 #include "ui/widgets/info_helper_button.hpp"
@@ -366,6 +367,8 @@ TEST_F(DashboardTest, CardColumnWidensTheWindowInsteadOfCuttingOffAWiderHeader) 
         for (int level = 0; level < 12; ++level) QCoreApplication::sendPostedEvents();
         return content->width() <= viewport->width() && window->width() >= window->minimumWidth();
     };
+    // On a screen with room for the wider window; on a smaller one the detail area scrolls (MainViewFitTest).
+    window->setScreenRoom(windowRoom(QRect(0, 0, 1920, 1080)));
     window->resize(MainView::kMinimumWidth, MainView::kMinimumHeight);
     EXPECT_TRUE(fits()) << "ad hoc";
     vm->saveAsNewPreset("Evening raid with the long rotation");

@@ -22,6 +22,7 @@
 #include "ui/shell/sidebar_tab_row.hpp"
 #include "ui/shell/sidebar_view.hpp"
 #include "ui/shell/toast_view.hpp"
+#include "ui/shell/window_frame_placement.hpp"
 #include "ui/support/pinned_look.hpp"
 #include "ui/support/widget_input.hpp"
 
@@ -112,6 +113,13 @@ TEST_F(MainViewTest, SidebarListsTheSixTabsAndStartsOnTheDashboard) {
     EXPECT_NE(window->dashboard(), nullptr);
     EXPECT_EQ(window->content(), window->dashboard());
     EXPECT_EQ(window->sidebar()->width(), SidebarView::kWidth);
+    // On a screen with room for it (on a smaller one the floor gives way, MainViewFitTest): the design's floor
+    // under a screen that needs less, and what the Dashboard's two columns need beside the sidebar.
+    window->setScreenRoom(windowRoom(QRect(0, 0, 1920, 1080)));
+    EXPECT_EQ(window->minimumWidth(),
+              std::max(820, SidebarView::kWidth + window->dashboard()->minimumSizeHint().width()));
+    EXPECT_EQ(window->minimumHeight(), 560);
+    window->selectTab(MainViewTab::presets);
     EXPECT_EQ(window->minimumSize(), QSize(820, 560));
 }
 

@@ -24,9 +24,11 @@ TEST(WindowFramePlacement, TheFirstTimeAtThePreferredSizeMadeToFitCentredOnThePr
     EXPECT_EQ(onMonitor.size(), kPreferred) << "a large screen takes the whole preferred size";
     EXPECT_LE((onMonitor.center() - kMonitor.center()).manhattanLength(), 1);
 
+    // Smaller than the minimum: the minimum gives way to the screen, or the window's far side, and what stands
+    // there, could never be reached.
     const QRect tiny = placeWindow(std::nullopt, {QRect(0, 0, 640, 480)}, 0, kPreferred, kMinimum);
-    EXPECT_EQ(tiny.size(), kMinimum) << "never below the minimum";
-    EXPECT_EQ(tiny.topLeft(), QPoint(0, kWindowDecorationAllowance.height() / 2)) << "its title stays on the screen";
+    EXPECT_EQ(tiny.size(), QSize(640, 480) - kWindowDecorationAllowance) << "as large as the screen allows";
+    EXPECT_EQ(tiny.topLeft(), QPoint(8, 24)) << "its title and its borders on the screen";
 }
 
 TEST(WindowFramePlacement, LaterWhereItWasWhenTheScreensStillHoldIt) {
@@ -48,6 +50,10 @@ TEST(WindowFramePlacement, LaterWhereItWasWhenTheScreensStillHoldIt) {
          {kLaptop, QRect(1366, 0, 1280, 720)},
          QRect(1366 + 16, 40, 1280 - 16, 720 - 48)},
         {"smaller than the minimum: the minimum", QRect(200, 100, 400, 300), {kLaptop}, QRect(200, 100, 820, 560)},
+        {"smaller than the minimum on a screen smaller than it: the screen's room",
+         QRect(10, 40, 400, 300),
+         {QRect(0, 0, 800, 600)},
+         QRect(10, 40, 784, 552)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +99,59 @@ TEST(WindowFramePlacement, FramesRoundTripAndDamagedValuesAreIgnored) {
     // Without the flag: not maximised.
     EXPECT_EQ(decodeWindowFrame({{"x", 1}, {"y", 2}, {"width", 900}, {"height", 600}}),
               (WindowFrame{QRect(1, 2, 900, 600), false}));
+}
+
+}  // namespace
+}  // namespace clicktrove
+
+namespace clicktrove {
+namespace {
+
+// Whatever was stored and whatever the minimum, the window comes up inside the screen's available area, its
+// decorations included, on the small screens people run the program on: a screen's pixels divided by its scale
+// are the points Qt lays windows out in.
+TEST(WindowFramePlacement, TheWindowLiesOnTheScreenAtEverySizeAndScale) {
+    const struct {
+        const char* name;
+        QSize pixels;
+        double scale;
+        int panel;  // points taken at the top by a panel
+    } screens[] = {
+        {"800 x 600", {800, 600}, 1.0, 0},
+        {"1024 x 768 with a panel", {1024, 768}, 1.0, 28},
+        {"1366 x 768 with a panel", {1366, 768}, 1.0, 28},
+        {"1920 x 1080 at scale 2", {1920, 1080}, 2.0, 0},
+        {"1920 x 1080 at scale 2 with a panel", {1920, 1080}, 2.0, 32},
+        {"2560 x 1440 at scale 2", {2560, 1440}, 2.0, 0},
+        {"1366 x 768 at scale 1.5", {1366, 768}, 1.5, 0},
+    };
+    const struct {
+        const char* name;
+        std::optional<QRect> saved;
+    } launches[] = {
+        {"the first launch", std::nullopt},
+        {"stored on a larger screen", QRect(100, 80, 1800, 1000)},
+        {"stored at its smallest elsewhere", QRect(5000, 3000, 820, 560)},
+        {"stored over the top edge", QRect(0, -10, 820, 560)},
+    };
+    const QSize minimums[] = {kMinimum, QSize(922, 560), QSize(1200, 900)};
+    for (const auto& screen : screens) {
+        const QRect available(0, screen.panel, static_cast<int>(screen.pixels.width() / screen.scale),
+                              static_cast<int>(screen.pixels.height() / screen.scale) - screen.panel);
+        for (const auto& launch : launches) {
+            for (const QSize minimum : minimums) {
+                SCOPED_TRACE(std::string(screen.name) + ", " + launch.name + ", minimum " +
+                             std::to_string(minimum.width()) + " x " + std::to_string(minimum.height()));
+                const QRect placed = placeWindow(launch.saved, {available}, 0, QSize(1340, 680), minimum);
+                EXPECT_TRUE(available.contains(placed))
+                    << placed.x() << "," << placed.y() << " " << placed.width() << " x " << placed.height();
+                const QSize room = windowRoom(available);
+                EXPECT_LE(placed.width(), room.width());
+                EXPECT_LE(placed.height(), room.height());
+                EXPECT_EQ(placed.size(), placed.size().expandedTo(minimum.boundedTo(room))) << "never needlessly small";
+            }
+        }
+    }
 }
 
 }  // namespace

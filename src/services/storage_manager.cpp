@@ -1,8 +1,7 @@
 #include "services/storage_manager.hpp"
 
 #include "engine/model_json.hpp"
-#include "platform/atomic_file.hpp"
-#include "platform/file_in_place_write.hpp"
+#include "platform/chosen_file_write.hpp"
 #include "platform/folder_creation.hpp"
 #include "platform/folder_lock.hpp"
 #include "services/history_csv.hpp"
@@ -127,8 +126,7 @@ void StorageManager::exportConfig(const ClickConfig& config, platform::FileProbl
         if (!path) return;
         std::string reason;
         const auto text = toPrettyJsonText(config, &reason);
-        // The user asked for that very file, so it is replaced in place.
-        if (text && platform::writeFileInPlace(*path, *text, &reason)) return;
+        if (text && platform::writeChosenFile(*path, *text, &reason)) return;
         report(onFailure, FileProblem::Kind::notSaved, *path, reason);
     });
 }
@@ -168,10 +166,9 @@ void StorageManager::exportHistoryCSV(const std::vector<HistoryRecord>& records,
                                                        .proposedName = "click_history.csv",
                                                        .kind = platform::FileKind::csv});
         if (!path) return;
-        std::string error;
-        std::error_code code;
-        if (platform::writeFileAtomically(*path, HistoryCsv::text(records), &error, &code)) return;
-        report(onFailure, FileProblem::Kind::notSaved, *path, code.message());
+        std::string reason;
+        if (platform::writeChosenFile(*path, HistoryCsv::text(records), &reason)) return;
+        report(onFailure, FileProblem::Kind::notSaved, *path, reason);
     });
 }
 

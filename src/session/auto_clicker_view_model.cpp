@@ -284,8 +284,7 @@ void AutoClickerViewModel::saveChangesToActivePreset() {
     // or deleted this one, which then is not saved.
     profileManager_->replaceConfig(*activePresetId_, config_);
     const auto& after = profileManager_->presets();
-    const bool written =
-        std::any_of(after.begin(), after.end(), withActiveId) && profileManager_->lastSaveSucceeded();
+    const bool written = std::any_of(after.begin(), after.end(), withActiveId) && profileManager_->lastSaveSucceeded();
     loadedConfig_ = config_;
     setIsConfigModified(false);
     const QString quoted = QString::fromStdString(name);

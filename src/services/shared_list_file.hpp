@@ -45,18 +45,23 @@ public:
         Outcome outcome;
         storage_.withFolderLocked([&] {
             std::optional<List> stored = read(&outcome.readProblem);
+            // A file left alone stays so at every later read: told once, not at every change.
+            const bool held = outcome.readProblem && outcome.readProblem->kind == platform::FileProblem::Kind::notKept;
+            if (held && toldHeld_) outcome.readProblem.reset();
+            toldHeld_ = held;
             List list = stored ? std::move(*stored) : current;
             if (stored) {
-                // Their effect is in `current` already, not in the file.
+                // What did not reach the file: `current` holds it, the file's list does not.
                 for (const auto& pending : unsaved_) pending(list);
             }
-            outcome.attempted = change(list) || (stored && !unsaved_.empty());
+            const bool changed = change(list);
+            outcome.attempted = changed || (stored && !unsaved_.empty());
             if (outcome.attempted || list != current) publish(list);
             if (!outcome.attempted) return;
             outcome.saved = save(list, &outcome.saveProblem);
             if (outcome.saved) {
                 unsaved_.clear();
-            } else {
+            } else if (changed) {
                 unsaved_.push_back(change);
             }
         });
@@ -72,6 +77,7 @@ private:
 
     StorageManager& storage_;
     std::vector<Change> unsaved_;
+    bool toldHeld_ = false;
 };
 
 template <>

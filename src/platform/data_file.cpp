@@ -4,6 +4,7 @@
 #include "platform/folder_creation.hpp"
 #include "platform/unreadable_copy.hpp"
 
+#include <sys/stat.h>
 #include <system_error>
 
 namespace clicktrove::platform {
@@ -16,8 +17,25 @@ void DataFile::cleanOnce() {
     removeStaleTemporaries(path_);
 }
 
+DataFile::Stamp DataFile::stamp() const {
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0) return {};
+    return {true,
+            static_cast<unsigned long long>(info.st_dev),
+            static_cast<unsigned long long>(info.st_ino),
+            static_cast<long long>(info.st_size),
+            static_cast<long long>(info.st_ctim.tv_sec),
+            static_cast<long long>(info.st_ctim.tv_nsec)};
+}
+
+bool DataFile::changedSinceSeen() const {
+    return stamp() != seen_;
+}
+
 FileRead DataFile::read(std::size_t maxBytes) {
     cleanOnce();
+    // Taken before the read: a change that lands in between shows as changed at the next look, never as seen.
+    seen_ = stamp();
     FileRead result = readRegularFile(path_, maxBytes);
     state_ = result.status == FileRead::Status::unreadable ? State::unreadable : State::writable;
     return result;
@@ -33,6 +51,7 @@ FileProblem DataFile::keepAside(std::chrono::system_clock::time_point when, std:
     std::filesystem::rename(path_, kept, ec);
     if (!ec) {
         state_ = State::writable;
+        seen_ = stamp();
         problem.kind = FileProblem::Kind::keptAside;
         problem.keptAs = kept;
         return problem;
@@ -60,7 +79,9 @@ bool DataFile::replace(std::string_view contents, std::string* reason) {
     // step that failed ("cannot create the folder ~/.local: Permission denied") rather than the write that then
     // finds no folder ("No such file or directory").
     if (!createFolders(path_.has_parent_path() ? path_.parent_path() : ".", reason)) return false;
-    return writeFileAtomically(path_, contents, reason);
+    if (!writeFileAtomically(path_, contents, reason)) return false;
+    seen_ = stamp();
+    return true;
 }
 
 }  // namespace clicktrove::platform

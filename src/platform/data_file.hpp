@@ -40,14 +40,27 @@ public:
     bool replace(std::string_view contents, std::string* reason = nullptr);
     // Whether replace() refuses.
     bool held() const { return state_ == State::held; }
+    // Whether something else may have changed the file since this object last read or replaced it: a cheap
+    // stat, for a caller that watches the folder and re-reads only when it has to.
+    bool changedSinceSeen() const;
 
 private:
     enum class State { unknown, writable, unreadable, held };
+    // What stat says of the file, enough to tell a replaced or rewritten file from the one seen (a rename gives
+    // a new inode, a rewrite in place a new change time).
+    struct Stamp {
+        bool exists = false;
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, changeSeconds = 0, changeNanoseconds = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp stamp() const;
     void cleanOnce();
 
     std::filesystem::path path_;
     State state_ = State::unknown;
     bool cleaned_ = false;
+    Stamp seen_;
 };
 
 }  // namespace clicktrove::platform

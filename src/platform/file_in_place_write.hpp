@@ -6,10 +6,13 @@
 
 namespace clicktrove::platform {
 
-// Writes contents over the file the user chose (an export), in place: the file is truncated and rewritten, so
-// links to it and its owner stay, and a new file gets 0666 less the umask. Never waits (a FIFO without a reader
-// fails at once) and refuses anything but a regular file before changing a byte. Returns false with a short
-// reason ("Permission denied", "No space left on device") when it could not write all of it.
+// Rewrites an existing regular file in place, for when it cannot be replaced by a rename (a folder the user may
+// not create files in, holding a file they may write). A failure leaves the old bytes: the space for the new
+// contents is reserved before a byte changes (so a full disk or a quota fails at the reservation), and the old
+// contents are kept in memory and written back should a write still fail part-way. Unlike a replace it keeps
+// the file's inode (its links, owner and mode). Files above kMaxDataFileBytes, or that cannot be opened for
+// reading and writing, are refused. Never waits (a FIFO is refused). Returns false with a short reason
+// ("Permission denied", "No space left on device") when the file does not hold the new contents.
 bool writeFileInPlace(const std::filesystem::path& path, std::string_view contents, std::string* reason = nullptr);
 
 }  // namespace clicktrove::platform

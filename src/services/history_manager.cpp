@@ -4,46 +4,68 @@ namespace clicktrove {
 
 HistoryManager::HistoryManager(StorageManager& storage, const platform::Clock& clock,
                                platform::FileProblemReport onProblem, QObject* parent)
-    : QObject(parent), storage_(storage), clock_(clock), onProblem_(std::move(onProblem)) {
+    : QObject(parent), storage_(storage), clock_(clock), onProblem_(std::move(onProblem)), file_(storage) {
     // Written back at once: a missing file is created and an undecodable one (already moved aside by the
     // storage) replaced by an empty list.
-    std::optional<platform::FileProblem> problem;
-    auto loaded = storage_.loadHistory(&problem);
-    if (problem && onProblem_) onProblem_(*problem);
-    setHistoryRecords(std::move(loaded));
+    apply([](std::vector<HistoryRecord>&) { return true; });
+    // The folder, not the file: every save replaces the file by a rename, which would end a watch on the file.
+    folderWatch_.addPath(QString::fromStdString(storage_.appFolder().string()));
+    connect(&folderWatch_, &QFileSystemWatcher::directoryChanged, this, &HistoryManager::refresh);
+}
+
+void HistoryManager::apply(const SharedListFile<HistoryRecord>::Change& change) {
+    const auto outcome = file_.update(historyRecords_, change, [this](std::vector<HistoryRecord> records) {
+        historyRecords_ = std::move(records);
+        emit historyRecordsChanged();
+    });
+    if (outcome.readProblem && onProblem_) onProblem_(*outcome.readProblem);
+    if (!outcome.attempted) return;
+    if (outcome.saved) {
+        saveFailing_ = false;
+    } else if (outcome.saveProblem && !saveFailing_) {
+        saveFailing_ = true;
+        if (onProblem_) onProblem_(*outcome.saveProblem);
+    }
 }
 
 void HistoryManager::setHistoryRecords(std::vector<HistoryRecord> records) {
-    historyRecords_ = std::move(records);
-    emit historyRecordsChanged();
-    std::optional<platform::FileProblem> problem;
-    if (storage_.saveHistory(historyRecords_, &problem)) {
-        saveFailing_ = false;
-    } else if (problem && !saveFailing_) {
-        saveFailing_ = true;
-        if (onProblem_) onProblem_(*problem);
-    }
+    apply([records = std::move(records)](std::vector<HistoryRecord>& list) {
+        list = records;
+        return true;
+    });
 }
 
 void HistoryManager::addRecord(std::int64_t totalClicks, ClickType clickType, double duration,
                                double averageIntervalMs) {
     if (totalClicks <= 0) return;
-    std::vector<HistoryRecord> list;
-    list.reserve(historyRecords_.size() + 1);
-    list.emplace_back(clock_.now(), totalClicks, duration, clickType, averageIntervalMs);
-    list.insert(list.end(), historyRecords_.begin(), historyRecords_.end());
-    setHistoryRecords(std::move(list));
+    const HistoryRecord record(clock_.now(), totalClicks, duration, clickType, averageIntervalMs);
+    apply([record](std::vector<HistoryRecord>& list) {
+        list.insert(list.begin(), record);
+        return true;
+    });
     if (historyRecords_.size() > kMaxRecords) {
-        setHistoryRecords(std::vector<HistoryRecord>(historyRecords_.begin(), historyRecords_.begin() + kMaxRecords));
+        apply([](std::vector<HistoryRecord>& list) {
+            if (list.size() <= kMaxRecords) return false;
+            list.erase(list.begin() + kMaxRecords, list.end());
+            return true;
+        });
     }
 }
 
 void HistoryManager::clearHistory() {
-    setHistoryRecords({});
+    apply([](std::vector<HistoryRecord>& list) {
+        list.clear();
+        return true;
+    });
 }
 
 void HistoryManager::exportToCSV(platform::FileProblemReport onFailure) {
     storage_.exportHistoryCSV(historyRecords_, std::move(onFailure));
+}
+
+void HistoryManager::refresh() {
+    if (!file_.changedOnDisk()) return;
+    apply([](std::vector<HistoryRecord>&) { return false; });
 }
 
 }  // namespace clicktrove

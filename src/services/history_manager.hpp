@@ -3,8 +3,10 @@
 #include "engine/click_type.hpp"
 #include "engine/history_record.hpp"
 #include "platform/clock.hpp"
+#include "services/shared_list_file.hpp"
 #include "services/storage_manager.hpp"
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <cstdint>
 #include <vector>
@@ -14,7 +16,8 @@ namespace clicktrove {
 // The log of finished runs, newest first. Every change publishes historyRecordsChanged and then writes the
 // whole list to the history file. A run adds a record only when it made a click; after addRecord the list holds
 // at most kMaxRecords (the newest). A loaded list is taken as it is, however long, until the next addRecord.
-// Main thread only.
+// Other copies of the program write the same file: each change is made to the file as it stands (see
+// SharedListFile), and a change another copy makes is read in when the folder changes. Main thread only.
 class HistoryManager final : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::vector<clicktrove::HistoryRecord> historyRecords READ historyRecords WRITE setHistoryRecords NOTIFY
@@ -30,7 +33,7 @@ public:
                             platform::FileProblemReport onProblem = {}, QObject* parent = nullptr);
 
     const std::vector<HistoryRecord>& historyRecords() const { return historyRecords_; }
-    // Stores and publishes the list, then saves it.
+    // Stores and publishes the list, then saves it: the file's list is replaced as a whole.
     void setHistoryRecords(std::vector<HistoryRecord> records);
 
     // Puts a record dated now at the front. A run of 0 clicks or fewer leaves no record and writes nothing. When
@@ -43,16 +46,23 @@ public:
     void exportToCSV(platform::FileProblemReport onFailure = {});
     // The History screen's name for exportToCSV.
     void exportCSV(platform::FileProblemReport onFailure = {}) { exportToCSV(std::move(onFailure)); }
+    // Reads the file again when someone else may have changed it, and publishes what it holds when that differs.
+    // Runs by itself when the program folder changes.
+    void refresh();
 
 signals:
     void historyRecordsChanged();
 
 private:
+    void apply(const SharedListFile<HistoryRecord>::Change& change);
+
     StorageManager& storage_;
     const platform::Clock& clock_;
     platform::FileProblemReport onProblem_;
     std::vector<HistoryRecord> historyRecords_;
     bool saveFailing_ = false;
+    SharedListFile<HistoryRecord> file_;
+    QFileSystemWatcher folderWatch_;
 };
 
 }  // namespace clicktrove

@@ -1,8 +1,9 @@
 #include "services/storage_manager.hpp"
 
 #include "engine/model_json.hpp"
-#include "platform/atomic_file.hpp"
-#include "platform/file_in_place_write.hpp"
+#include "platform/chosen_file_write.hpp"
+#include "platform/folder_creation.hpp"
+#include "platform/folder_lock.hpp"
 #include "services/history_csv.hpp"
 
 #include <system_error>
@@ -49,9 +50,15 @@ void StorageManager::setLastActivePresetId(const std::optional<Uuid>& id) {
     }
 }
 
-bool StorageManager::savePresets(const std::vector<ClickPreset>& presets) {
-    const auto text = toPrettyJsonText(presets);
-    return text && presetsFile_.replace(*text);
+bool StorageManager::savePresets(const std::vector<ClickPreset>& presets, std::optional<FileProblem>* problem) {
+    if (problem) problem->reset();
+    std::string reason;
+    const auto text = toPrettyJsonText(presets, &reason);
+    if (text && presetsFile_.replace(*text, &reason)) return true;
+    if (problem && !presetsFile_.held()) {
+        *problem = FileProblem{FileProblem::Kind::notSaved, presetsFile_.path(), {}, reason};
+    }
+    return false;
 }
 
 bool StorageManager::saveHistory(const std::vector<HistoryRecord>& records, std::optional<FileProblem>* problem) {
@@ -66,25 +73,48 @@ bool StorageManager::saveHistory(const std::vector<HistoryRecord>& records, std:
 }
 
 std::vector<ClickPreset> StorageManager::loadPresets(std::optional<FileProblem>* problem) {
-    return loadList<std::vector<ClickPreset>>(presetsFile_, problem);
+    return readPresets(problem).value_or(std::vector<ClickPreset>{});
 }
 
 std::vector<HistoryRecord> StorageManager::loadHistory(std::optional<FileProblem>* problem) {
-    return loadList<std::vector<HistoryRecord>>(historyFile_, problem);
+    return readHistory(problem).value_or(std::vector<HistoryRecord>{});
+}
+
+std::optional<std::vector<ClickPreset>> StorageManager::readPresets(std::optional<FileProblem>* problem) {
+    return readList<std::vector<ClickPreset>>(presetsFile_, problem);
+}
+
+std::optional<std::vector<HistoryRecord>> StorageManager::readHistory(std::optional<FileProblem>* problem) {
+    return readList<std::vector<HistoryRecord>>(historyFile_, problem);
 }
 
 template <class List>
-List StorageManager::loadList(platform::DataFile& file, std::optional<FileProblem>* problem) {
+std::optional<List> StorageManager::readList(platform::DataFile& file, std::optional<FileProblem>* problem) {
     if (problem) problem->reset();
     const auto read = file.read();
-    if (read.status == platform::FileRead::Status::missing) return {};
+    if (read.status == platform::FileRead::Status::missing) return List{};
     std::string reason = read.reason;
     if (read.ok()) {
-        if (auto list = fromJsonText<List>(read.contents, &reason)) return std::move(*list);
+        if (auto list = fromJsonText<List>(read.contents, &reason)) return list;
     }
     auto kept = file.keepAside(clock_.now(), std::move(reason));
     if (problem) *problem = std::move(kept);
-    return {};
+    return std::nullopt;
+}
+
+void StorageManager::withFolderLocked(const std::function<void()>& work) {
+    std::optional<platform::FolderLock> lock;
+    if (lockDepth_ == 0) {
+        // Made here when it has gone since the start, so that the lock has something to hold.
+        platform::createFolders(appFolder_);
+        lock.emplace(appFolder_);
+    }
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(lockDepth_);
+    work();
 }
 
 void StorageManager::exportConfig(const ClickConfig& config, platform::FileProblemReport onFailure) {
@@ -96,8 +126,7 @@ void StorageManager::exportConfig(const ClickConfig& config, platform::FileProbl
         if (!path) return;
         std::string reason;
         const auto text = toPrettyJsonText(config, &reason);
-        // The user asked for that very file, so it is replaced in place.
-        if (text && platform::writeFileInPlace(*path, *text, &reason)) return;
+        if (text && platform::writeChosenFile(*path, *text, &reason)) return;
         report(onFailure, FileProblem::Kind::notSaved, *path, reason);
     });
 }
@@ -137,10 +166,9 @@ void StorageManager::exportHistoryCSV(const std::vector<HistoryRecord>& records,
                                                        .proposedName = "click_history.csv",
                                                        .kind = platform::FileKind::csv});
         if (!path) return;
-        std::string error;
-        std::error_code code;
-        if (platform::writeFileAtomically(*path, HistoryCsv::text(records), &error, &code)) return;
-        report(onFailure, FileProblem::Kind::notSaved, *path, code.message());
+        std::string reason;
+        if (platform::writeChosenFile(*path, HistoryCsv::text(records), &reason)) return;
+        report(onFailure, FileProblem::Kind::notSaved, *path, reason);
     });
 }
 

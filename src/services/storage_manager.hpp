@@ -54,9 +54,9 @@ public:
     // The data files are replaced atomically, so a crash or a full disk mid-save keeps the previous file.
     // Each returns whether the file now holds the list (false when it cannot be encoded or written, or while an
     // unreadable file that could not be kept aside stands in its place).
-    bool savePresets(const std::vector<ClickPreset>& presets);
     // False when the file was not written; problem then says why, unless the file is held (it could not be read
     // nor kept aside at load, which was told then).
+    bool savePresets(const std::vector<ClickPreset>& presets, std::optional<platform::FileProblem>* problem = nullptr);
     bool saveHistory(const std::vector<HistoryRecord>& records,
                      std::optional<platform::FileProblem>* problem = nullptr);
     // A file that exists but cannot be read or decoded (see platform::DataFile: only regular files of at most
@@ -65,6 +65,18 @@ public:
     // happens, or the file can be neither read nor moved (and so is never written over), `problem` says so.
     std::vector<ClickPreset> loadPresets(std::optional<platform::FileProblem>* problem = nullptr);
     std::vector<HistoryRecord> loadHistory(std::optional<platform::FileProblem>* problem = nullptr);
+    // As the loads, but tell a file that could not be used (nothing) from one that is missing (an empty list).
+    std::optional<std::vector<ClickPreset>> readPresets(std::optional<platform::FileProblem>* problem = nullptr);
+    std::optional<std::vector<HistoryRecord>> readHistory(std::optional<platform::FileProblem>* problem = nullptr);
+    // Whether the file may have been changed by someone else since this manager last read or wrote it.
+    bool presetsChangedOnDisk() const { return presetsFile_.changedSinceSeen(); }
+    bool historyChangedOnDisk() const { return historyFile_.changedSinceSeen(); }
+
+    // Runs work holding the lock of the program folder (platform::FolderLock), which every copy of the program
+    // takes to change the presets or the history: read the file, apply one change, write it back, all in one
+    // turn, so that two copies never write over each other's change. Calls from within work (an observer that
+    // changes a list while it hears of another change) run in the turn already held.
+    void withFolderLocked(const std::function<void()>& work);
 
     // These return at once; the dialog opens on a later turn of the main queue. The arguments are copied now.
     // A file that could not be written, read or decoded is reported to onFailure (on the main thread, after the
@@ -77,7 +89,7 @@ public:
 
 private:
     template <class List>
-    List loadList(platform::DataFile& file, std::optional<platform::FileProblem>* problem);
+    std::optional<List> readList(platform::DataFile& file, std::optional<platform::FileProblem>* problem);
 
     // What keepAlive() was handed; declared first so that it goes last.
     std::shared_ptr<void> ownedServices_;
@@ -89,6 +101,8 @@ private:
     const platform::Clock& clock_;
     platform::DataFile presetsFile_;
     platform::DataFile historyFile_;
+    // How deep withFolderLocked calls are nested; the lock is taken by the outermost.
+    int lockDepth_ = 0;
     // Work already posted to the main queue checks this first, so a manager destroyed in between is not touched.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -275,14 +275,16 @@ void AutoClickerViewModel::saveAsNewPreset(const std::string& name) {
 
 void AutoClickerViewModel::saveChangesToActivePreset() {
     if (!activePresetId_) return;
-    std::vector<ClickPreset> presets = profileManager_->presets();
-    const auto it =
-        std::find_if(presets.begin(), presets.end(), [&](const ClickPreset& p) { return p.id == *activePresetId_; });
-    if (it == presets.end()) return;
-    it->config = config_;
+    const auto withActiveId = [this](const ClickPreset& p) { return p.id == *activePresetId_; };
+    const auto& before = profileManager_->presets();
+    const auto it = std::find_if(before.begin(), before.end(), withActiveId);
+    if (it == before.end()) return;
     const std::string name = it->name;
-    profileManager_->setPresets(std::move(presets));
-    const bool written = profileManager_->lastSaveSucceeded();
+    // The one preset, not the whole list: another copy of the program may have changed the others meanwhile,
+    // or deleted this one, which then is not saved.
+    profileManager_->replaceConfig(*activePresetId_, config_);
+    const auto& after = profileManager_->presets();
+    const bool written = std::any_of(after.begin(), after.end(), withActiveId) && profileManager_->lastSaveSucceeded();
     loadedConfig_ = config_;
     setIsConfigModified(false);
     const QString quoted = QString::fromStdString(name);

@@ -6,7 +6,7 @@
 #include "engine/screen_corners.hpp"
 #include "platform/clock.hpp"
 #include "platform/file_chooser.hpp"
-#include "platform/file_in_place_write.hpp"
+#include "platform/chosen_file_write.hpp"
 #include "platform/file_read.hpp"
 #include "platform/main_queue.hpp"
 #include "services/analytics_manager.hpp"
@@ -152,7 +152,7 @@ void MacroController::exportMacro() {
         // The list as it is now, after the dialog.
         std::string reason;
         const auto text = toPrettyJsonText(self->recordedClicks_, &reason);
-        if (text && platform::writeFileInPlace(*path, *text, &reason)) return;
+        if (text && platform::writeChosenFile(*path, *text, &reason)) return;
         self->s_.fileProblem(FileNoticeSubject::macroExport,
                                          {platform::FileProblem::Kind::notSaved, *path, {}, reason});
     });

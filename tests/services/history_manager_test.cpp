@@ -3,6 +3,7 @@
 #include "rename_watch.hpp"
 #include "services/history_csv.hpp"
 #include "storage_fixture.hpp"
+#include "support/hostile_files.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -189,4 +190,29 @@ TEST_F(HistoryManagerTest, ExportHandsTheCurrentListToTheCsvExport) {
     ASSERT_EQ(chooser.requests().size(), 2u);
     EXPECT_EQ(readFile(target), HistoryCsv::text(exported));
     EXPECT_EQ(readFile(tempHome.home() / "second.csv"), HistoryCsv::text({}));
+}
+
+// Each change reads the file afresh; one that can be neither read nor moved aside is told once, not at each run.
+TEST_F(HistoryManagerTest, AFileLeftAloneIsToldOnceAndNeverWrittenOver) {
+    for (const auto& row : clicktrove::testing::hostileFiles()) {
+        if (row.outcome != clicktrove::testing::HostileFile::Outcome::leftAlone) continue;
+        SCOPED_TRACE(row.name);
+        fs::remove_all(appFolder());
+        fs::create_directories(appFolder());
+        restart();
+        problems.clear();
+        row.plant(historyFile(), tempHome.root() / "elsewhere" / row.name);
+        const std::string before = clicktrove::testing::fingerprint(historyFile());
+        storage();
+        clicktrove::testing::underConditions(row, historyFile(), tempHome.root(), [&] {
+            const auto manager = start();
+            manager->addRecord(1, ClickType::left, 1, 1);
+            manager->addRecord(2, ClickType::left, 1, 1);
+            manager->refresh();
+            EXPECT_EQ(manager->historyRecords().size(), 2u) << "kept in memory";
+        });
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].kind, platform::FileProblem::Kind::notKept);
+        EXPECT_EQ(clicktrove::testing::fingerprint(historyFile()), before);
+    }
 }

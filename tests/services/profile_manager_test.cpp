@@ -208,18 +208,16 @@ TEST_F(ProfileManagerTest, ToggleAndRenameChangeTheFirstMatchAndWriteNothingForA
     EXPECT_FALSE(manager->presets()[0].isFavorite);
 }
 
-TEST_F(ProfileManagerTest, DeleteRemovesEveryMatchAndAlwaysWrites) {
+TEST_F(ProfileManagerTest, DeleteRemovesThePresetAndAlwaysWrites) {
     const ClickPreset a("A", ClickConfig(clock.now()), false, clock.now());
     const ClickPreset b("B", ClickConfig(clock.now()), false, clock.now());
-    ClickPreset aAgain = a;
-    aAgain.name = "A again";
-    const auto manager = startWith({a, b, aAgain});
+    const auto manager = startWith({a, b});
     int changed = 0;
     QObject::connect(manager.get(), &ProfileManager::presetsChanged, [&] { ++changed; });
     const int writes = presetWrites();
 
     manager->deletePreset(Uuid::random());
-    EXPECT_EQ(names(manager->presets()), (std::vector<std::string>{"A", "B", "A again"}));
+    EXPECT_EQ(names(manager->presets()), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(presetWrites(), writes + 1);
 
     manager->deletePreset(a.id);
@@ -227,6 +225,30 @@ TEST_F(ProfileManagerTest, DeleteRemovesEveryMatchAndAlwaysWrites) {
     EXPECT_EQ(names(onDisk()), std::vector<std::string>{"B"});
     EXPECT_EQ(presetWrites(), writes + 2);
     EXPECT_EQ(changed, 2);
+}
+
+// Two presets of one id were renamed, favoured and deleted together: deleting "Beta" deleted "Alpha" too.
+TEST_F(ProfileManagerTest, APresetWhoseIdRepeatsAnEarlierOneGetsANewIdAtLoadAndTheFileIsSavedSo) {
+    const ClickPreset alpha("Alpha", ClickConfig(clock.now()), false, clock.now());
+    const ClickPreset other("Other", ClickConfig(clock.now()), false, clock.now());
+    ClickPreset beta = alpha;
+    beta.name = "Beta";
+    ClickPreset gamma = alpha;
+    gamma.name = "Gamma";
+    const auto manager = startWith({alpha, beta, other, gamma});
+    const auto& presets = manager->presets();
+    ASSERT_EQ(names(presets), (std::vector<std::string>{"Alpha", "Beta", "Other", "Gamma"}));
+    EXPECT_EQ(presets[0].id, alpha.id) << "the first keeps its id";
+    EXPECT_EQ(presets[2].id, other.id);
+    EXPECT_NE(presets[1].id, alpha.id);
+    EXPECT_NE(presets[3].id, alpha.id);
+    EXPECT_NE(presets[1].id, presets[3].id);
+    EXPECT_EQ(presets[1].config, beta.config) << "nothing but the id changes";
+    EXPECT_EQ(onDisk(), presets);
+
+    manager->deletePreset(presets[1].id);
+    EXPECT_EQ(names(manager->presets()), (std::vector<std::string>{"Alpha", "Other", "Gamma"}));
+    EXPECT_EQ(names(onDisk()), (std::vector<std::string>{"Alpha", "Other", "Gamma"}));
 }
 
 TEST_F(ProfileManagerTest, DeletingAtOffsetsKeepsTheOrderOfTheRest) {

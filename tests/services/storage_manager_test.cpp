@@ -4,8 +4,12 @@
 #include "storage_fixture.hpp"
 #include "support/hostile_files.hpp"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -447,4 +451,56 @@ TEST_F(StorageManagerTest, ImportOfAFileThatVanishedCompletesWithNothing) {
     });
     queue.drain();
     EXPECT_EQ(calls, 1);
+}
+
+// Measured before: an export onto an existing file on a full disk left 4096 bytes of cut-off JSON.
+TEST_F(StorageManagerTest, AnExportThatFailsPartWayLeavesTheFileItWouldReplace) {
+    std::vector<HistoryRecord> records;
+    for (int i = 0; i < 150; ++i) records.push_back(run(clock.now(), i + 1));
+    const struct {
+        const char* what;
+        std::function<void(platform::FileProblemReport)> start;
+    } cases[] = {
+        {"configuration", [&](auto r) { storage().exportConfig(ClickConfig(clock.now()), r); }},
+        {"history as CSV", [&](auto r) { storage().exportHistoryCSV(records, r); }},
+    };
+    const fs::path target = tempHome.home() / "export.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string old(200, 'o');
+        writeFile(target, old);
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Files may not grow past 256 bytes in this child: a writer that fails part-way, as a full disk.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{256, 256};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            chooser.answer(target);
+            std::string reason = "nothing reported";
+            c.start([&](const FileProblem& p) { reason = p.reason; });
+            queue.drain();
+            [[maybe_unused]] const auto n = ::write(pipeFds[1], reason.data(), reason.size());
+            ::_exit(0);
+        }
+        ::close(pipeFds[1]);
+        std::string reason;
+        char buffer[128];
+        ssize_t n;
+        while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) reason.append(buffer, std::size_t(n));
+        ::close(pipeFds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+
+        EXPECT_EQ(reason, std::strerror(EFBIG));
+        EXPECT_EQ(readFile(target), old);
+        EXPECT_EQ(fs::status(target).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        for (const auto& e : fs::directory_iterator(tempHome.home())) {
+            EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+        }
+    }
 }

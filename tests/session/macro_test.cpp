@@ -7,8 +7,12 @@
 #include "services/settings_manager.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <limits>
 
@@ -324,6 +328,46 @@ TEST_F(MacroTest, AnImportOrExportThatCannotReachItsFileSaysWhy) {
     rig.drain();
     EXPECT_EQ(vm->toastMessage(), QString("Could not export to 'out.json': ") + std::strerror(ENOENT));
     EXPECT_TRUE(vm->toastIsFailure());
+}
+
+// Measured before: an export onto an existing macro.json on a full disk left 4096 bytes of cut-off JSON.
+TEST_F(MacroTest, AnExportThatFailsPartWayKeepsTheOldFileAndSaysWhy) {
+    std::vector<ClickRecord> records;
+    for (int i = 0; i < 50; ++i) records.push_back(record(i));
+    importRecords(records);
+    const std::string old = "[]";
+    writeFile(macroFile(), old);
+    const auto mode =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read;
+    std::filesystem::permissions(macroFile(), mode);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Files may not grow past 1 KiB in this child: a writer that fails part-way, as on a full disk.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        rig.chooser.answer(macroFile());
+        vm->exportMacro();
+        rig.drain();
+        const std::string notice = vm->toastMessage().value_or(QString()).toStdString();
+        [[maybe_unused]] const auto n = ::write(pipeFds[1], notice.data(), notice.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string notice;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) notice.append(buffer, std::size_t(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+
+    EXPECT_EQ(notice, std::string("Could not export to 'macro.json': ") + std::strerror(EFBIG));
+    EXPECT_EQ(readFile(macroFile()), old);
+    EXPECT_EQ(std::filesystem::status(macroFile()).permissions(), mode);
 }
 
 // Files from elsewhere may carry numbers no recording makes; playback must neither crash nor wait forever on them.

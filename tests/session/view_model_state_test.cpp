@@ -6,11 +6,14 @@
 #include "services/profile_manager.hpp"
 #include "services/settings_manager.hpp"
 
+#include "support/file_access.hpp"
+
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <memory>
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -286,20 +289,30 @@ TEST_F(ViewModelTest, SavingChangesWithoutAnActivePresetDoesNothing) {
 
 // The storage gives no word when a write fails; the notice must not claim a save that never reached the disk.
 TEST(ViewModelPresets, AFailedPresetsWriteShowsAFailureNotice) {
+    using clicktrove::testing::openToOthers;
+    using clicktrove::testing::ScopedUnprivilegedFileAccess;
+    // Each fault holds while its guard lives.
     const struct {
         const char* name;
-        std::function<void(ViewModelRig&, AutoClickerViewModel&)> breakSaving;
+        std::function<std::shared_ptr<void>(ViewModelRig&, AutoClickerViewModel&)> breakSaving;
     } faults[] = {
         {"the file cannot be replaced",
-         [](ViewModelRig& rig, AutoClickerViewModel&) {
-             // A non-empty folder where the file goes: no rename can replace it, not even for root.
-             std::error_code ec;
-             fs::remove(rig.presetsFile(), ec);
-             fs::create_directories(rig.presetsFile() / "blocker");
+         [](ViewModelRig& rig, AutoClickerViewModel&) -> std::shared_ptr<void> {
+             // A folder the user may read but not write, as file permissions count also for root here.
+             const auto folder = rig.appFolder();
+             openToOthers(rig.presetsFile(), rig.home.root(), 04);
+             openToOthers(folder, rig.home.root(), 05);
+             fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+             auto unprivileged = std::make_shared<ScopedUnprivilegedFileAccess>();
+             return std::shared_ptr<void>(nullptr, [folder, unprivileged](void*) mutable {
+                 unprivileged.reset();
+                 fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+             });
          }},
         {"the configuration cannot be encoded",
-         [](ViewModelRig&, AutoClickerViewModel& vm) {
+         [](ViewModelRig&, AutoClickerViewModel& vm) -> std::shared_ptr<void> {
              vm.editConfig([](ClickConfig& c) { c.soundVolume = std::numeric_limits<double>::quiet_NaN(); });
+             return nullptr;
          }},
     };
     for (const auto& fault : faults) {
@@ -308,16 +321,20 @@ TEST(ViewModelPresets, AFailedPresetsWriteShowsAFailureNotice) {
         const auto vm = rig.make();
         const ClickPreset preset = vm->profileManager().presets()[0];
 
-        fault.breakSaving(rig, *vm);
-        vm->saveAsNewPreset("New one");
+        {
+            const auto broken = fault.breakSaving(rig, *vm);
+            vm->saveAsNewPreset("New one");
+        }
         EXPECT_EQ(vm->toastMessage(), "Failed to save preset 'New one'");
         EXPECT_TRUE(vm->toastIsFailure()) << "drawn with the failure symbol, not the checkmark";
         EXPECT_EQ(vm->profileManager().presets().back().name, "New one") << "kept in memory all the same";
         EXPECT_EQ(vm->activePresetName(), "New one");
 
         vm->loadPreset(preset);
-        fault.breakSaving(rig, *vm);
-        vm->saveChangesToActivePreset();
+        {
+            const auto broken = fault.breakSaving(rig, *vm);
+            vm->saveChangesToActivePreset();
+        }
         EXPECT_EQ(vm->toastMessage(), "Failed to save changes to 'Gaming Speed Clicker'");
         EXPECT_FALSE(vm->isConfigModified());
     }

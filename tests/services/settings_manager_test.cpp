@@ -280,6 +280,21 @@ TEST_F(SettingsManagerTest, AKeptRecordIsNeverOverwrittenByTheNextOneKeptInTheSa
     EXPECT_EQ(defaults.store.value(copyKey + "-2"), json("not a record"));
 }
 
+// A copy that did not reach the disk keeps nothing: telling the user where the record went would send them to a
+// copy that is not there, and taking the record from its place would lose it at the next save.
+TEST_F(SettingsManagerTest, ARecordWhoseCopyCannotBeWrittenStaysWhereItWasAndIsNotToldAsKept) {
+    const json unreadable = "{\"theme\":\"Sepia\"}";
+    storeRecord(unreadable);
+    defaults.store.failWrites("No space left on device");
+    auto& s = settings();
+    EXPECT_EQ(s.theme(), AppTheme::system);
+    EXPECT_EQ(journal, (Strings{"copy", "policy regular"})) << "the copy was tried; the record was not taken away";
+    EXPECT_EQ(defaults.store.value(SettingsManager::userDefaultsKey), unreadable);
+    for (const auto& problem : problems) {
+        EXPECT_NE(problem.kind, clicktrove::platform::FileProblem::Kind::keptAside) << problem.keptAs;
+    }
+}
+
 TEST_F(SettingsManagerTest, ASuiteFileThatCouldNotBeReadIsReportedAtLoad) {
     defaults.readProblemToGive = clicktrove::platform::FileProblem{
         clicktrove::platform::FileProblem::Kind::keptAside, "Clicktrove.json", "Clicktrove.json.unreadable-X", "bad"};

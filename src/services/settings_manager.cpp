@@ -126,7 +126,8 @@ void SettingsManager::load() {
     setPlaySound(data->playSound);
     setSoundName(data->soundName);
     setSoundVolume(data->soundVolume);
-    if (data->rememberLastConfig) setLastConfig(data->lastConfig);
+    // The record may be another version's or hand-edited: the Dashboard shows what its fields can take.
+    if (data->rememberLastConfig) setLastConfig(data->lastConfig.withTypableValues());
     loading_ = false;
     save();
 }

@@ -66,7 +66,9 @@ bool StorageManager::saveHistory(const std::vector<HistoryRecord>& records, std:
 }
 
 std::vector<ClickPreset> StorageManager::loadPresets(std::optional<FileProblem>* problem) {
-    return loadList<std::vector<ClickPreset>>(presetsFile_, problem);
+    auto presets = loadList<std::vector<ClickPreset>>(presetsFile_, problem);
+    for (auto& preset : presets) preset.config = preset.config.withTypableValues();
+    return presets;
 }
 
 std::vector<HistoryRecord> StorageManager::loadHistory(std::optional<FileProblem>* problem) {
@@ -121,7 +123,11 @@ void StorageManager::importConfig(std::function<void(std::optional<ClickConfig>)
         std::string reason = read.status == platform::FileRead::Status::missing ? "the file is gone" : read.reason;
         if (read.ok()) {
             config = fromJsonText<ClickConfig>(read.contents);
-            if (!config) reason = "not a click configuration";
+            if (config) {
+                config = config->withTypableValues();
+            } else {
+                reason = "not a click configuration";
+            }
         }
         const bool failed = !config;
         if (completion) completion(std::move(config));

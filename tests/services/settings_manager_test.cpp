@@ -195,6 +195,23 @@ TEST_F(SettingsManagerTest, LoadAssignsEverySettingThroughItsSetterInOrderAndSav
     EXPECT_EQ(journal, Strings{"save"}) << "after the load every assignment saves again";
 }
 
+// A record another version wrote, or a person edited, may remember numbers the Dashboard's fields never take: they
+// come back as what the run treats them as, and the rest of the remembered configuration as stored.
+TEST_F(SettingsManagerTest, ARememberedConfigurationComesBackWithValuesItsFieldsCanTake) {
+    auto stored = storedRecord();
+    stored["lastConfig"]["intervalHours"] = -5;
+    stored["lastConfig"]["maxClicks"] = -3;
+    stored["lastConfig"]["dragDuration"] = -2.5;
+    storeRecord(asData(stored));
+    auto& s = settings();
+    EXPECT_EQ(s.lastConfig().intervalHours, 0);
+    EXPECT_EQ(s.lastConfig().maxClicks, 0);
+    EXPECT_EQ(s.lastConfig().dragDuration, 0.0);
+    EXPECT_EQ(s.lastConfig().clickType, ClickType::doubleClick);
+    EXPECT_EQ(record()["lastConfig"]["maxClicks"], 0) << "and so it is saved";
+    EXPECT_TRUE(problems.empty());
+}
+
 TEST_F(SettingsManagerTest, WithRememberLastConfigOffTheStoredConfigurationIsReplacedByTheDefault) {
     auto stored = storedRecord();
     stored["rememberLastConfig"] = false;

@@ -32,6 +32,10 @@ SaveStepWatch::~SaveStepWatch() {
     active.store(nullptr);
 }
 
+bool SaveStepWatch::watching() {
+    return active.load() != nullptr;
+}
+
 void SaveStepWatch::seen(const Step& step) {
     SaveStepWatch* watch = active.load();
     if (!watch || inHandler || std::this_thread::get_id() != watch->thread_) return;
@@ -52,19 +56,19 @@ using clicktrove::testing::SaveStepWatch;
 // These take the place of the C library's calls for the whole test executable; the real ones are looked up
 // behind them.
 extern "C" int fsync(int fd) {
-    SaveStepWatch::seen({SaveStepWatch::Step::Kind::flush, openFile(fd), {}});
+    if (SaveStepWatch::watching()) SaveStepWatch::seen({SaveStepWatch::Step::Kind::flush, openFile(fd), {}});
     static const auto next = real<int (*)(int)>("fsync");
     return next(fd);
 }
 
 extern "C" int fdatasync(int fd) {
-    SaveStepWatch::seen({SaveStepWatch::Step::Kind::flush, openFile(fd), {}});
+    if (SaveStepWatch::watching()) SaveStepWatch::seen({SaveStepWatch::Step::Kind::flush, openFile(fd), {}});
     static const auto next = real<int (*)(int)>("fdatasync");
     return next(fd);
 }
 
 extern "C" int rename(const char* from, const char* to) {
-    SaveStepWatch::seen({SaveStepWatch::Step::Kind::rename, from, to});
+    if (SaveStepWatch::watching()) SaveStepWatch::seen({SaveStepWatch::Step::Kind::rename, from, to});
     static const auto next = real<int (*)(const char*, const char*)>("rename");
     return next(from, to);
 }

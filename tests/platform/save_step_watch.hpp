@@ -26,6 +26,7 @@ public:
     SaveStepWatch& operator=(const SaveStepWatch&) = delete;
 
     // Called by the stand-ins of the C library's calls.
+    static bool watching();
     static void seen(const Step& step);
 
 private:

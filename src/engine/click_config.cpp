@@ -1,5 +1,6 @@
 #include "engine/click_config.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,6 +33,17 @@ std::uint64_t ClickConfig::totalIntervalNanoseconds() const {
     sum = addPart(sum, intervalMilliseconds, 1'000'000);
     sum = addPart(sum, intervalMicroseconds, 1'000);
     return static_cast<std::uint64_t>(sum <= kMinIntervalNanoseconds ? kMinIntervalNanoseconds : sum);
+}
+
+ClickConfig ClickConfig::withTypableValues() const {
+    ClickConfig typable = *this;
+    for (std::int64_t* part : {&typable.intervalHours, &typable.intervalMinutes, &typable.intervalSeconds,
+                               &typable.intervalMilliseconds, &typable.intervalMicroseconds, &typable.maxClicks}) {
+        *part = std::max<std::int64_t>(*part, 0);
+    }
+    // Written so that -0.0 (which std::max keeps) ends as plain 0 too.
+    if (!(typable.dragDuration > 0.0)) typable.dragDuration = 0.0;
+    return typable;
 }
 
 double ClickConfig::effectiveIntervalRandomRangeMs() const {

@@ -61,6 +61,11 @@ struct ClickConfig {
     // saturating at INT64_MAX and never below 1,000,000. A non-finite jitter counts as 0.
     std::int64_t jitteredIntervalNanoseconds(double jitterMs) const;
 
+    // The same run with only values the Dashboard's fields take: negative interval parts, maximum and drag
+    // duration, which the engine already counts as 0, become 0. For configurations read from a file that a person
+    // or another version wrote, which would otherwise show numbers no one can type.
+    ClickConfig withTypableValues() const;
+
     // All 27 fields in declaration order; floating-point fields numerically, so a NaN never compares equal.
     friend bool operator==(const ClickConfig&, const ClickConfig&) = default;
 };

@@ -97,6 +97,12 @@ bool XdgLoginItem::entryIsHidden(std::string_view entry) {
     return mainGroupValue(std::string(entry), "Hidden") == "true";
 }
 
+bool XdgLoginItem::entryStartsAtLogin(std::string_view entry) {
+    // GLib, which reads these entries for GNOME's session, takes 0 for false as well.
+    const auto enabled = mainGroupValue(std::string(entry), "X-GNOME-Autostart-enabled");
+    return !entryIsHidden(entry) && enabled != "false" && enabled != "0";
+}
+
 std::filesystem::path XdgLoginItem::programPath(const std::filesystem::path& procExeLink) {
     // The kernel marks the link once the file was replaced, as a package upgrade does while the program runs;
     // the upgraded program sits at the same path.
@@ -155,7 +161,7 @@ std::string XdgLoginItem::execValue(const std::filesystem::path& executable) {
 LoginItem::Status XdgLoginItem::status() const {
     for (const auto& path : {entryPath(), entryPath().parent_path() / legacyFileName}) {
         const FileRead entry = readRegularFile(path, kMaxDesktopEntryBytes);
-        if (entry.ok() && !entryIsHidden(entry.contents)) return Status::enabled;
+        if (entry.ok() && entryStartsAtLogin(entry.contents)) return Status::enabled;
     }
     return Status::notRegistered;
 }

@@ -10,7 +10,8 @@
 namespace clicktrove::platform {
 
 // Launch at login through XDG autostart: $XDG_CONFIG_HOME/autostart/<application id>.desktop. The entry counts
-// as enabled while it exists and is not marked Hidden (desktops hide an entry the user switched off there).
+// as enabled while it exists and is not switched off: marked Hidden (as desktops hide an entry the user turned
+// off there) or X-GNOME-Autostart-enabled=false (as GNOME's startup-applications settings turn one off).
 // Where the program was installed with its desktop entry, the autostart entry starts it the way that entry
 // does; otherwise it names the program's own path.
 class XdgLoginItem final : public LoginItem {
@@ -37,6 +38,9 @@ public:
     static std::optional<std::string> installedExec(const std::filesystem::path& program);
     // Whether a desktop entry's text marks it Hidden=true in its [Desktop Entry] group.
     static bool entryIsHidden(std::string_view entry);
+    // Whether the desktop starts an autostart entry of this text at login: neither hidden nor marked
+    // X-GNOME-Autostart-enabled=false in its [Desktop Entry] group.
+    static bool entryStartsAtLogin(std::string_view entry);
 
 private:
     std::filesystem::path executable_;

@@ -108,10 +108,14 @@ void SettingsManager::load() {
     const auto stored = services_.defaults.value(userDefaultsKey);
     // The suite's own file could not be read: it was kept aside (or left alone) and the suite starts empty.
     if (const auto problem = services_.defaults.readProblem()) report(*problem);
-    if (!stored) return;
+    if (!stored) {
+        followLoginItem();
+        return;
+    }
     const auto data = SettingsData::decode(*stored);
     if (!data) {
         keepUnreadableRecord(*stored);
+        followLoginItem();
         return;
     }
     // Through the setters: every side effect runs, in this order, as on any change; the record is saved once,
@@ -126,9 +130,19 @@ void SettingsManager::load() {
     setPlaySound(data->playSound);
     setSoundName(data->soundName);
     setSoundVolume(data->soundVolume);
-    if (data->rememberLastConfig) setLastConfig(data->lastConfig);
+    // The record may be another version's or hand-edited: the Dashboard shows what its fields can take.
+    if (data->rememberLastConfig) setLastConfig(data->lastConfig.withTypableValues());
     loading_ = false;
     save();
+}
+
+void SettingsManager::followLoginItem() {
+    // The desktop's autostart entry outlives settings that were lost or could not be read: the switch shows
+    // whether the next login starts the program, and nothing changes at the desktop until the user moves it.
+    const bool enabled = services_.loginItem.status() == platform::LoginItem::Status::enabled;
+    if (enabled == data_.launchAtLogin) return;
+    data_.launchAtLogin = enabled;
+    emit launchAtLoginChanged(enabled);
 }
 
 void SettingsManager::applyLaunchAtLogin() {

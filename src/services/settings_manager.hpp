@@ -32,9 +32,10 @@ class UserDefaults;
 // signal, launch at login (un)registers the login item, the taskbar icon switches the activation policy. Each
 // change signal fires on every assignment, after the value is stored. Launch at login that the login item
 // refuses goes back to the login item's real state (a second assignment) and is reported. Loading a stored
-// record runs every setter's side effect but saves the record once. Main thread only. Saving hands the record to
-// the user defaults, which may write their file later (see FileUserDefaults::writeAfterQuietSpell); a save
-// that fails there is then told at the next change.
+// record runs every setter's side effect but saves the record once; without a record that can be read, the
+// settings keep their defaults but launch at login shows what the login item will do. Main thread only. Saving
+// hands the record to the user defaults, which may write their file later (see
+// FileUserDefaults::writeAfterQuietSpell); a save that fails there is then told at the next change.
 class SettingsManager final : public QObject {
     Q_OBJECT
     Q_PROPERTY(AppTheme theme READ theme WRITE setTheme NOTIFY themeChanged)
@@ -122,6 +123,8 @@ private:
     void assign(T& field, const T& value, void (SettingsManager::*changed)(Arg));
     void load();
     void keepUnreadableRecord(const nlohmann::json& stored);
+    // Without a stored record to go by: launch at login as the login item has it, with no side effect.
+    void followLoginItem();
     void report(const platform::FileProblem& problem);
     void applyLaunchAtLogin();
     void applyDockIcon();

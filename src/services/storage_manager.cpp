@@ -81,7 +81,11 @@ std::vector<HistoryRecord> StorageManager::loadHistory(std::optional<FileProblem
 }
 
 std::optional<std::vector<ClickPreset>> StorageManager::readPresets(std::optional<FileProblem>* problem) {
-    return readList<std::vector<ClickPreset>>(presetsFile_, problem);
+    auto presets = readList<std::vector<ClickPreset>>(presetsFile_, problem);
+    if (presets) {
+        for (auto& preset : *presets) preset.config = preset.config.withTypableValues();
+    }
+    return presets;
 }
 
 std::optional<std::vector<HistoryRecord>> StorageManager::readHistory(std::optional<FileProblem>* problem) {
@@ -150,7 +154,11 @@ void StorageManager::importConfig(std::function<void(std::optional<ClickConfig>)
         std::string reason = read.status == platform::FileRead::Status::missing ? "the file is gone" : read.reason;
         if (read.ok()) {
             config = fromJsonText<ClickConfig>(read.contents);
-            if (!config) reason = "not a click configuration";
+            if (config) {
+                config = config->withTypableValues();
+            } else {
+                reason = "not a click configuration";
+            }
         }
         const bool failed = !config;
         if (completion) completion(std::move(config));

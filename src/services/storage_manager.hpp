@@ -63,6 +63,8 @@ public:
     // 64 MiB, JSON nested at most 256 levels deep) is moved aside first, as "<name>.unreadable-<UTC time>"
     // beside it, because the callers replace it with defaults or an empty list straight away. When that
     // happens, or the file can be neither read nor moved (and so is never written over), `problem` says so.
+    // A configuration read from a file (a preset's, an imported one) comes with typable values only
+    // (ClickConfig::withTypableValues): the file may hold what a person or another version wrote.
     std::vector<ClickPreset> loadPresets(std::optional<platform::FileProblem>* problem = nullptr);
     std::vector<HistoryRecord> loadHistory(std::optional<platform::FileProblem>* problem = nullptr);
     // As the loads, but tell a file that could not be used (nothing) from one that is missing (an empty list).

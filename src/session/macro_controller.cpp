@@ -176,6 +176,11 @@ void MacroController::importMacro() {
                                              {platform::FileProblem::Kind::notRead, *path, {}, reason});
             return;
         }
+        // A recording's delays count from its start, so none is negative; one in a hand-edited file plays at
+        // once, as a delay of 0 does, and is shown as that rather than as "+-5.00s".
+        for (auto& click : *clicks) {
+            if (!(click.delaySinceStart > 0.0)) click.delaySinceStart = 0.0;  // -0.0 too, which reads "-0.00"
+        }
         self->setRecordedClicks(std::move(*clicks));
     });
 }

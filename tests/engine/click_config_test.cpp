@@ -221,3 +221,54 @@ TEST(ClickConfig, EqualityComparesEveryFieldAndNaNNeverEqual) {
     negativeZero.randomRadius = -0.0;
     EXPECT_EQ(zero, negativeZero) << "numeric equality";
 }
+
+// A configuration from a file keeps its run but shows only numbers its fields could have been given: what the
+// engine counts as 0 becomes 0, everything else stays as it was, jitter and radius beyond their sliders included.
+TEST(ClickConfig, WithTypableValuesTurnsWhatCountsAsZeroIntoZeroAndKeepsTheRest) {
+    ClickConfig kept{kNow};
+    kept.intervalHours = 2;
+    kept.intervalMinutes = std::numeric_limits<std::int64_t>::max();
+    kept.intervalMilliseconds = 7;
+    kept.maxClicks = 12;
+    kept.dragDuration = 0.25;
+    kept.intervalRandomRangeMs = -4.0;
+    kept.randomRadius = 900.0;
+    kept.fixedCoordinates = {{-10, -20}};
+    kept.dragStartPoint = {-1, -2};
+    EXPECT_EQ(kept.withTypableValues(), kept) << "nothing out of a field's range";
+
+    // Each field out of range in a configuration otherwise within range, and what it becomes.
+    using Field = std::int64_t ClickConfig::*;
+    const struct {
+        const char* name;
+        Field field;
+        std::int64_t read;
+    } integers[] = {
+        {"hours", &ClickConfig::intervalHours, -5},
+        {"minutes", &ClickConfig::intervalMinutes, kMin},
+        {"seconds", &ClickConfig::intervalSeconds, -1},
+        {"milliseconds", &ClickConfig::intervalMilliseconds, -5},
+        {"microseconds", &ClickConfig::intervalMicroseconds, -999},
+        {"max clicks", &ClickConfig::maxClicks, -3},
+    };
+    for (const auto& c : integers) {
+        SCOPED_TRACE(c.name);
+        ClickConfig read = kept;
+        read.*c.field = c.read;
+        ClickConfig expected = kept;
+        expected.*c.field = 0;
+        const ClickConfig typable = read.withTypableValues();
+        EXPECT_EQ(typable, expected);
+        EXPECT_EQ(typable.totalIntervalNanoseconds(), read.totalIntervalNanoseconds()) << "the same interval";
+    }
+    for (const double duration : {-0.5, -0.0, -1e300}) {
+        SCOPED_TRACE(duration);
+        ClickConfig read = kept;
+        read.dragDuration = duration;
+        ClickConfig expected = kept;
+        expected.dragDuration = 0.0;
+        const ClickConfig typable = read.withTypableValues();
+        EXPECT_EQ(typable, expected);
+        EXPECT_FALSE(std::signbit(typable.dragDuration));
+    }
+}

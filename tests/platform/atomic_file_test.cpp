@@ -1,4 +1,5 @@
 #include "platform/atomic_file.hpp"
+#include "save_step_watch.hpp"
 #include "support/file_access.hpp"
 #include "support/temp_home.hpp"
 
@@ -6,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 using clicktrove::platform::removeStaleTemporaries;
 using clicktrove::platform::writeFileAtomically;
@@ -131,4 +134,49 @@ TEST_F(AtomicFileTest, TheNextStartRemovesWhatAKilledSaveLeftButNotASaveStillWri
     EXPECT_EQ(readFile(file), "kept");
     ::close(held);
     EXPECT_EQ(removeStaleTemporaries(file), 1) << "once its writer is gone it is stale as well";
+}
+
+// Seen from another copy of the program cleaning up at its start, at each step of a save: the temporary file is
+// never stale before the rename (the clean-up would delete a save under way and the rename would fail), and its
+// whole contents are on disk before the rename makes it the file (a power cut after the rename must not leave
+// an empty file in the place of the old one).
+TEST_F(AtomicFileTest, ASaveIsOnDiskWholeAndNoCleanUpTakesItBeforeTheRenameMakesItTheFile) {
+    const auto target = tempHome.root() / "presets.json";
+    writeFile(target, "old");
+    const std::string contents(100000, 'n');
+    using Step = clicktrove::testing::SaveStepWatch::Step;
+    struct Seen {
+        Step::Kind kind;
+        fs::path file;
+        std::uintmax_t sizeOnDisk;
+        int removedByCleanUp;
+        bool stillThere;
+        std::string target;
+    };
+    std::vector<Seen> seen;
+    {
+        clicktrove::testing::SaveStepWatch watch(tempHome.root(), [&](const Step& step) {
+            std::error_code ec;
+            const auto size = fs::file_size(step.file, ec);
+            const int removed = removeStaleTemporaries(target);
+            seen.push_back({step.kind, step.file, ec ? 0 : size, removed, fs::exists(step.file), readFile(target)});
+        });
+        ASSERT_TRUE(writeFileAtomically(target, contents));
+    }
+    EXPECT_EQ(readFile(target), contents);
+
+    ASSERT_FALSE(seen.empty());
+    const Seen& renamed = seen.back();
+    ASSERT_EQ(renamed.kind, Step::Kind::rename);
+    EXPECT_EQ(renamed.file.filename().string().rfind(".presets.json.tmp-", 0), 0u) << renamed.file;
+    for (const Seen& step : seen) {
+        SCOPED_TRACE(step.file);
+        EXPECT_EQ(step.removedByCleanUp, 0);
+        EXPECT_TRUE(step.stillThere);
+        EXPECT_EQ(step.target, "old") << "replaced before its last step";
+    }
+    const bool flushedWhole = std::any_of(seen.begin(), seen.end() - 1, [&](const Seen& step) {
+        return step.kind == Step::Kind::flush && step.file == renamed.file && step.sizeOnDisk == contents.size();
+    });
+    EXPECT_TRUE(flushedWhole) << "the temporary file, written whole, is flushed before the rename";
 }

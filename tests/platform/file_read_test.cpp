@@ -73,3 +73,33 @@ TEST_F(FileReadTest, TheDefaultLimitIs64MiB) {
     EXPECT_EQ(over.status, Status::unreadable);
     EXPECT_EQ(over.reason, "larger than 64 MiB");
 }
+
+// Files of /proc and /sys report a size of 0 or a page whatever they hold, so only the bytes read tell the size:
+// a read that stopped at the limit would hand back half a file as if it were whole.
+TEST_F(FileReadTest, AFileThatReportsLessThanItHoldsIsRefusedPastTheLimitNotCutShort) {
+    const fs::path status = "/proc/self/status";
+    const FileRead whole = readRegularFile(status);
+    ASSERT_TRUE(whole.ok());
+    ASSERT_GT(whole.contents.size(), 64u);
+    struct stat info {};
+    ASSERT_EQ(::stat(status.c_str(), &info), 0);
+    ASSERT_LT(info.st_size, 64) << "the kernel reports less than the file holds";
+
+    const struct {
+        std::size_t limit;
+        Status status;
+    } cases[] = {
+        {16, Status::unreadable},
+        {whole.contents.size() / 2, Status::unreadable},
+        {whole.contents.size() + 4096, Status::read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const FileRead read = readRegularFile(status, c.limit);
+        EXPECT_EQ(read.status, c.status);
+        if (c.status == Status::unreadable) {
+            EXPECT_EQ(read.contents, "");
+            EXPECT_EQ(read.reason, "larger than " + std::to_string(c.limit) + " bytes");
+        }
+    }
+}

@@ -32,6 +32,15 @@ TEST_F(XdgLoginItemTest, StatusFollowsTheAutostartEntry) {
         {"hidden false", "[Desktop Entry]\nHidden=false\n", LoginItem::Status::enabled},
         {"hidden in another group only", "[Desktop Entry]\nExec=x\n[Desktop Action a]\nHidden=true\n",
          LoginItem::Status::enabled},
+        // GNOME's startup-applications settings switch an entry off this way, and its session then skips it.
+        {"switched off for GNOME", "[Desktop Entry]\nExec=clicktrove\nX-GNOME-Autostart-enabled=false\n",
+         LoginItem::Status::notRegistered},
+        {"switched off for GNOME as 0", "[Desktop Entry]\nX-GNOME-Autostart-enabled = 0\n",
+         LoginItem::Status::notRegistered},
+        {"switched on for GNOME", "[Desktop Entry]\nExec=clicktrove\nX-GNOME-Autostart-enabled=true\n",
+         LoginItem::Status::enabled},
+        {"switched off in another group only",
+         "[Desktop Entry]\nExec=x\n[Desktop Action a]\nX-GNOME-Autostart-enabled=false\n", LoginItem::Status::enabled},
     };
     XdgLoginItem item("/usr/bin/clicktrove");
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include "settings_fixture.hpp"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -195,6 +196,23 @@ TEST_F(SettingsManagerTest, LoadAssignsEverySettingThroughItsSetterInOrderAndSav
     EXPECT_EQ(journal, Strings{"save"}) << "after the load every assignment saves again";
 }
 
+// A record another version wrote, or a person edited, may remember numbers the Dashboard's fields never take: they
+// come back as what the run treats them as, and the rest of the remembered configuration as stored.
+TEST_F(SettingsManagerTest, ARememberedConfigurationComesBackWithValuesItsFieldsCanTake) {
+    auto stored = storedRecord();
+    stored["lastConfig"]["intervalHours"] = -5;
+    stored["lastConfig"]["maxClicks"] = -3;
+    stored["lastConfig"]["dragDuration"] = -2.5;
+    storeRecord(asData(stored));
+    auto& s = settings();
+    EXPECT_EQ(s.lastConfig().intervalHours, 0);
+    EXPECT_EQ(s.lastConfig().maxClicks, 0);
+    EXPECT_EQ(s.lastConfig().dragDuration, 0.0);
+    EXPECT_EQ(s.lastConfig().clickType, ClickType::doubleClick);
+    EXPECT_EQ(record()["lastConfig"]["maxClicks"], 0) << "and so it is saved";
+    EXPECT_TRUE(problems.empty());
+}
+
 TEST_F(SettingsManagerTest, WithRememberLastConfigOffTheStoredConfigurationIsReplacedByTheDefault) {
     auto stored = storedRecord();
     stored["rememberLastConfig"] = false;
@@ -278,6 +296,21 @@ TEST_F(SettingsManagerTest, AKeptRecordIsNeverOverwrittenByTheNextOneKeptInTheSa
     settings().setPlaySound(true);
     EXPECT_EQ(defaults.store.value(copyKey), json("kept earlier"));
     EXPECT_EQ(defaults.store.value(copyKey + "-2"), json("not a record"));
+}
+
+// A copy that did not reach the disk keeps nothing: telling the user where the record went would send them to a
+// copy that is not there, and taking the record from its place would lose it at the next save.
+TEST_F(SettingsManagerTest, ARecordWhoseCopyCannotBeWrittenStaysWhereItWasAndIsNotToldAsKept) {
+    const json unreadable = "{\"theme\":\"Sepia\"}";
+    storeRecord(unreadable);
+    defaults.store.failWrites("No space left on device");
+    auto& s = settings();
+    EXPECT_EQ(s.theme(), AppTheme::system);
+    EXPECT_EQ(journal, (Strings{"copy", "policy regular"})) << "the copy was tried; the record was not taken away";
+    EXPECT_EQ(defaults.store.value(SettingsManager::userDefaultsKey), unreadable);
+    for (const auto& problem : problems) {
+        EXPECT_NE(problem.kind, clicktrove::platform::FileProblem::Kind::keptAside) << problem.keptAs;
+    }
 }
 
 TEST_F(SettingsManagerTest, ASuiteFileThatCouldNotBeReadIsReportedAtLoad) {
@@ -462,6 +495,78 @@ TEST_F(SettingsManagerTest, LaunchAtLoginWithAnAutostartPathThatCannotBeAFolderS
     EXPECT_EQ(record()["launchAtLogin"], false) << "the record saved at start says so too";
     ASSERT_EQ(loginProblems.size(), 1u);
     EXPECT_TRUE(loginProblems[0].first);
+}
+
+// Settings that are lost or cannot be read come back as defaults, but the desktop keeps the autostart entry: the
+// switch shows whether the next login starts the program, and the entry is neither written nor removed for it.
+TEST_F(SettingsManagerTest, WithoutARecordToReadLaunchAtLoginShowsWhatTheLoginItemWillDo) {
+    using Kind = clicktrove::platform::FileProblem::Kind;
+    struct Case {
+        const char* name;
+        std::optional<json> stored;  // none: no record at all
+        std::optional<clicktrove::platform::FileProblem> suiteProblem;
+    };
+    const Case cases[] = {
+        {"no record", std::nullopt, std::nullopt},
+        {"a record that does not decode", json("{\"theme\":\"Sepia\"}"), std::nullopt},
+        {"a suite file that could not be read", std::nullopt,
+         clicktrove::platform::FileProblem{Kind::keptAside, "Clicktrove.json", "Clicktrove.json.unreadable-X", "bad"}},
+    };
+    for (const auto& c : cases) {
+        for (const Status status : {Status::enabled, Status::notRegistered}) {
+            SCOPED_TRACE(std::string(c.name) + (status == Status::enabled ? ", registered" : ", not registered"));
+            for (const auto& [key, v] : defaults.store.snapshot()) defaults.store.removeValue(key);
+            if (c.stored) storeRecord(*c.stored);
+            defaults.readProblemToGive = c.suiteProblem;
+            loginItem.fake.setStatus(status);
+            restart();
+            auto& s = settings();
+            EXPECT_EQ(s.launchAtLogin(), status == Status::enabled);
+            EXPECT_EQ(s.theme(), AppTheme::system) << "the rest are the defaults";
+            EXPECT_TRUE(loginItem.fake.calls().empty()) << "nothing registered or removed";
+            EXPECT_EQ(std::count(journal.begin(), journal.end(), "save"), 0)
+                << "nothing saved until the user changes something";
+            EXPECT_EQ(loginItem.fake.status(), status);
+        }
+    }
+}
+
+// The same with the desktop's own autostart folder: an entry the desktop would start, or one it was told to
+// skip, decides the switch, and stays as it was.
+TEST_F(SettingsManagerTest, WithoutARecordToReadLaunchAtLoginFollowsTheAutostartEntry) {
+    clicktrove::platform::XdgLoginItem xdg("/usr/bin/clicktrove");
+    const auto folder = tempHome.configHome() / "autostart";
+    const auto entry = folder / clicktrove::platform::XdgLoginItem::fileName();
+    const auto legacy = folder / clicktrove::platform::XdgLoginItem::legacyFileName;
+    const struct {
+        const char* name;
+        std::filesystem::path file;  // empty: no entry
+        const char* contents;
+        bool shown;
+    } cases[] = {
+        {"no entry", {}, "", false},
+        {"an entry", entry, "[Desktop Entry]\nType=Application\nExec=/usr/bin/clicktrove\n", true},
+        {"an earlier version's entry", legacy, "[Desktop Entry]\nExec=clicktrove\n", true},
+        {"an entry the desktop hides", entry, "[Desktop Entry]\nExec=/usr/bin/clicktrove\nHidden=true\n", false},
+        {"an entry switched off for GNOME", entry,
+         "[Desktop Entry]\nExec=/usr/bin/clicktrove\nX-GNOME-Autostart-enabled=false\n", false},
+    };
+    for (const bool unreadableRecord : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (unreadableRecord ? ", a record that does not decode" : ", no record"));
+            std::filesystem::remove_all(folder);
+            if (!c.file.empty()) clicktrove::testing::writeFile(c.file, c.contents);
+            for (const auto& [key, v] : defaults.store.snapshot()) defaults.store.removeValue(key);
+            if (unreadableRecord) storeRecord("not a record");
+            SettingsManager s({defaults, xdg, policy, analytics, log, clock});
+            EXPECT_EQ(s.launchAtLogin(), c.shown);
+            if (!c.file.empty()) {
+                EXPECT_EQ(clicktrove::testing::readFile(c.file), c.contents) << "left as it was";
+            }
+            EXPECT_EQ(std::filesystem::exists(entry), c.file == entry);
+            EXPECT_TRUE(log->lines().empty());
+        }
+    }
 }
 
 TEST_F(SettingsManagerTest, TaskbarIconSwitchesTheActivationPolicyAtOnce) {

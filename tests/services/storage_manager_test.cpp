@@ -391,6 +391,46 @@ TEST_F(StorageManagerTest, ConfigImportCompletesOnceAfterTheDialogWithTheConfigO
     EXPECT_EQ(request.kind, FileKind::json);
 }
 
+// A file anyone can edit, or an older version wrote, may hold numbers the Dashboard's fields never take. They
+// arrive as the values the run already treats them as (0: no interval part, no limit, no drag time), so the
+// fields never show "-5" ms or "-3" clicks; the rest of the configuration is as written.
+TEST_F(StorageManagerTest, ConfigurationsFromFilesComeWithValuesTheirFieldsCanTake) {
+    ClickConfig written(clock.now());
+    written.intervalSeconds = 0;
+    written.intervalMilliseconds = -5;
+    written.intervalMinutes = -2;
+    written.maxClicks = -3;
+    written.dragDuration = -0.5;
+    written.clickType = ClickType::middle;
+    written.fixedCoordinates = {{-40, 12.5}};
+    written.intervalRandomRangeMs = 300;
+    ClickConfig expected = written;
+    expected.intervalMilliseconds = 0;
+    expected.intervalMinutes = 0;
+    expected.maxClicks = 0;
+    expected.dragDuration = 0;
+
+    const fs::path file = tempHome.home() / "click_config.json";
+    writeFile(file, *toPrettyJsonText(written));
+    chooser.answer(file);
+    std::optional<ClickConfig> imported;
+    std::vector<FileProblem> problems;
+    storage().importConfig([&](std::optional<ClickConfig> result) { imported = std::move(result); },
+                           [&](const FileProblem& problem) { problems.push_back(problem); });
+    queue.drain();
+    ASSERT_TRUE(imported.has_value());
+    EXPECT_EQ(*imported, expected);
+    EXPECT_TRUE(problems.empty());
+
+    ClickPreset stored("Hand-edited", written, true, clock.now());
+    writeFile(presetsFile(), *toPrettyJsonText(std::vector<ClickPreset>{stored}));
+    const auto presets = storage().loadPresets();
+    ASSERT_EQ(presets.size(), 1u);
+    ClickPreset loaded = stored;
+    loaded.config = expected;
+    EXPECT_EQ(presets[0], loaded) << "name, identifier and the rest as stored";
+}
+
 TEST_F(StorageManagerTest, FailedImportsAndExportsAreReportedAndCancelledOnesAreNot) {
     const fs::path fifo = tempHome.home() / "fifo.json";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

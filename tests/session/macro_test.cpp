@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <limits>
@@ -370,11 +371,36 @@ TEST_F(MacroTest, AnExportThatFailsPartWayKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(std::filesystem::status(macroFile()).permissions(), mode);
 }
 
+// A recording's delays count from its start; a negative one in a file (written by hand) plays at once as 0 does,
+// and shows as "+0.00s", never as "+-5.00s". The rest of each record, and the other records, stay as read.
+TEST_F(MacroTest, ANegativeDelayFromAFileIsReadAsNoDelay) {
+    const std::vector<ClickRecord> read{record(-5.0), record(-0.0, ClickType::right), record(0.0),
+                                        record(1.5, ClickType::middle, {-3, 4}), record(-1e-300)};
+    importText(toPrettyJsonText(read).value());
+    ASSERT_EQ(vm->recordedClicks().size(), read.size());
+    const std::vector<double> expected{0.0, 0.0, 0.0, 1.5, 0.0};
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ClickRecord& got = vm->recordedClicks()[i];
+        EXPECT_EQ(got.delaySinceStart, expected[i]);
+        EXPECT_FALSE(std::signbit(got.delaySinceStart));
+        ClickRecord same = read[i];
+        same.delaySinceStart = expected[i];
+        EXPECT_EQ(got, same);
+    }
+    EXPECT_FALSE(vm->toastMessage().has_value()) << "nothing to tell: the recording plays as it would have";
+}
+
 // Files from elsewhere may carry numbers no recording makes; playback must neither crash nor wait forever on them.
 TEST_F(MacroTest, AbsurdDelaysAndPointsFromAFileArePlayedSafely) {
     const double huge = std::numeric_limits<double>::max();
-    importRecords({record(-huge, ClickType::left, {huge, -huge}), record(-5.0, ClickType::scrollUp, {-1e300, 1e300}),
-                   record(huge, ClickType::right), record(1e12, ClickType::middle)});
+    const std::vector<ClickRecord> records{record(-huge, ClickType::left, {huge, -huge}),
+                                           record(-5.0, ClickType::scrollUp, {-1e300, 1e300}),
+                                           record(huge, ClickType::right), record(1e12, ClickType::middle)};
+    importText(toPrettyJsonText(records).value());
+    ASSERT_EQ(vm->recordedClicks().size(), records.size());
+    EXPECT_EQ(vm->recordedClicks()[0].delaySinceStart, 0.0) << "a negative delay is read as none";
+    EXPECT_EQ(vm->recordedClicks()[2], records[2]);
     const std::size_t idleTimers = rig.engineQueue.liveTimers();
     vm->playMacro();
     rig.advance(1ms);

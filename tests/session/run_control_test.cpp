@@ -347,6 +347,22 @@ TEST_F(RunControlTest, ResumeDuringTheCountdownGoesBackToCounting) {
     EXPECT_EQ(rig.presses().size(), 1u);
 }
 
+// The engine takes its copy when the countdown ends: what the Dashboard shows then is what the run does, while an
+// edit once it runs waits for the next start.
+TEST_F(RunControlTest, AnEditDuringTheCountdownIsWhatTheRunUsesAndOneDuringTheRunIsNot) {
+    vm->startClicking();
+    rig.advance(1s);
+    vm->editConfig([](ClickConfig& c) { c.clickType = ClickType::right; });
+    rig.advance(1s + 300ms);
+    ASSERT_EQ(rig.presses().size(), 1u);
+    EXPECT_EQ(rig.presses()[0].button, platform::MouseButton::right) << "the first press";
+
+    vm->editConfig([](ClickConfig& c) { c.clickType = ClickType::middle; });
+    rig.advance(100ms);
+    ASSERT_EQ(rig.presses().size(), 2u);
+    EXPECT_EQ(rig.presses()[1].button, platform::MouseButton::right);
+}
+
 TEST_F(RunControlTest, RunControlsOutsideTheirStatesChangeNothing) {
     vm->stopClicking();
     vm->pauseClicking();

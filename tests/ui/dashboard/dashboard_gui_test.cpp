@@ -1,5 +1,6 @@
 // The Dashboard's cards over a view model on fakes: every edit is one store of the configuration (one settings
 // save), refreshes never write back, and the run bar drives the view model.
+#include "engine/model_json.hpp"
 #include "services/profile_manager.hpp"
 #include "services/settings_manager.hpp"
 #include "session/view_model_rig.hpp"
@@ -168,6 +169,33 @@ TEST_F(DashboardTest, ClickTypeMenuListsTheNineTypesAndStoresTheChoice) {
               }),
               1);
     EXPECT_EQ(vm->config().clickType, ClickType::doubleClick);
+}
+
+// A configuration file written by hand with values the fields refuse when typed: the fields show what the run will
+// do, values a person could have typed, never "-5" or "-3".
+TEST_F(DashboardTest, AnImportedFileWithNegativeValuesShowsOnlyValuesTheFieldsTake) {
+    nlohmann::json written = nlohmann::json::parse(*toCompactJsonText(ClickConfig(rig.clock.now())));
+    written["intervalMilliseconds"] = -5;
+    written["intervalSeconds"] = -1;
+    written["maxClicks"] = -3;
+    written["isDragEnabled"] = true;
+    written["dragDuration"] = -2.5;
+    const auto file = rig.home.root() / "click_config.json";
+    writeFile(file, written.dump());
+    rig.chooser.answer(file);
+    rig.storage.importConfig([this](std::optional<ClickConfig> config) {
+        if (config) vm->setConfig(*config);
+    });
+    rig.drain();
+
+    const auto& fields = dashboard->clickIntervalCard()->fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fields[i]->field()->text(), "0");
+    }
+    EXPECT_EQ(dashboard->actionParametersCard()->maxClicksField()->text(), "0");
+    EXPECT_EQ(dashboard->dragDropCard()->durationField()->text(), "0");
+    EXPECT_EQ(dashboard->statistics()->badges()[3]->value(), "∞ Infinite") << "no limit, as before";
 }
 
 TEST_F(DashboardTest, MaxClicksFieldAndTheFourthTile) {

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
@@ -97,6 +98,9 @@ void MenuBarManager::setup() {
     resumeItem_ = addItem(QStringLiteral("Resume"), Qt::Key_R, &MenuBarManager::resumeClicked);
     menu_->addSeparator();
     addItem(QStringLiteral("Quit Clicktrove"), Qt::Key_Q, &MenuBarManager::quitClicked);
+    // The open menu holds the keyboard, and Qt finds no window for the entries' shortcuts to act in (the menu
+    // hangs from no menu bar), so the menu itself answers the keys it shows.
+    menu_->installEventFilter(this);
 
     // On X11 the item is created even when no tray is there yet: Qt docks it once a tray appears, as happens
     // when the program starts at login before the panel. Elsewhere (Wayland without a status-notifier host,
@@ -122,11 +126,30 @@ bool MenuBarManager::isShownInTray() const {
 }
 
 bool MenuBarManager::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menu_.get() && event->type() == QEvent::KeyPress) {
+        return triggerKeyEquivalent(*static_cast<QKeyEvent*>(event));
+    }
     // The light/dark switch of the desktop reaches the application as a palette change.
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && statusItem_) {
         statusItem_->setIcon(symbolicIcon(QGuiApplication::palette()));
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool MenuBarManager::triggerKeyEquivalent(const QKeyEvent& event) {
+    // A key on the number pad is the same key for this purpose.
+    const QKeySequence pressed(
+        QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(event.key())));
+    for (QAction* item : menu_->actions()) {
+        if (item->isSeparator() || item->shortcut().isEmpty() || item->shortcut() != pressed) continue;
+        // A disabled entry's key is swallowed and the menu stays open, as a click on the entry would leave it.
+        if (!item->isEnabled()) return true;
+        // Closed first: the command may show a window, which must not open under a menu that holds the keyboard.
+        menu_->hide();
+        item->trigger();
+        return true;
+    }
+    return false;
 }
 
 void MenuBarManager::updateState(bool isRunning, bool isPaused) {

@@ -7,6 +7,7 @@
 
 class QAction;
 class QIcon;
+class QKeyEvent;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -69,6 +70,8 @@ private:
     void setup();
     QAction* addItem(const QString& title, int key, void (MenuBarManager::*action)());
     static void run(const Callback& callback);
+    // Runs the entry whose key equivalent the event is; false when it is none of them.
+    bool triggerKeyEquivalent(const QKeyEvent& event);
 
     Callback terminate_;
     std::unique_ptr<QMenu> menu_;

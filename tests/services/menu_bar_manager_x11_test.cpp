@@ -3,9 +3,12 @@
 #include "glyph_contrast.hpp"
 #include "glyph_lightness.hpp"
 #include "platform/fake/fake_tray_appearance.hpp"
+#include "support/child_process.hpp"
 #include "support/scoped_env.hpp"
+#include "support/wait_until.hpp"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,8 +19,10 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace clicktrove {
 namespace {
@@ -25,6 +30,8 @@ namespace {
 using clicktrove::testing::contrastRatio;
 using clicktrove::testing::glyphColor;
 using clicktrove::testing::glyphLightness;
+using clicktrove::testing::runCommand;
+using clicktrove::testing::waitUntil;
 using platform::FakeTrayAppearance;
 using platform::TrayIconColor;
 
@@ -176,6 +183,46 @@ TEST(MenuBarManagerOnX11, TheItemWaitsForATrayAndFollowsThePalette) {
     QGuiApplication::setPalette(dark);
     EXPECT_GT(glyphLightness(manager.statusItem()->icon()), 200);
     QGuiApplication::setPalette(original);
+}
+
+// Runs the event loop until condition holds; the cap only keeps a broken build from hanging.
+template <typename Condition>
+bool processUntil(Condition condition) {
+    return waitUntil([&] {
+        QCoreApplication::processEvents();
+        return condition();
+    });
+}
+
+// Real key presses on the X server while the menu is open, as a person types them: the shown key runs the
+// entry's command and closes the menu.
+TEST(MenuBarManagerOnX11, TheOpenMenuRunsTheCommandOfARealKeyPress) {
+    int starts = 0;
+    int settings = 0;
+    MenuBarManager manager{[] {}};
+    manager.onStart = [&] { ++starts; };
+    manager.onShowSettings = [&] { ++settings; };
+    const struct {
+        const char* keys;  // as xdotool names them
+        const int* count;
+    } cases[] = {{"ctrl+s", &starts}, {"ctrl+comma", &settings}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const int before = *c.count;
+        manager.menu()->popup(QPoint(40, 40));
+        ASSERT_TRUE(processUntil(
+            [&] { return manager.menu()->windowHandle() && manager.menu()->windowHandle()->isExposed(); }));
+        // No window manager here: the pointer over the menu makes it the window keys go to, should the grab
+        // of the open menu not have reached the server yet.
+        ASSERT_EQ(runCommand({"xdotool", "mousemove", "60", "50", "key", c.keys}), 0);
+        ASSERT_TRUE(processUntil([&] { return *c.count > before; }));
+        QCoreApplication::processEvents();
+        // Once: Qt's own shortcut handling and the menu's must not both answer the key.
+        EXPECT_EQ(*c.count, before + 1);
+        EXPECT_FALSE(manager.menu()->isVisible());
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(settings, 1);
 }
 
 }  // namespace

@@ -117,8 +117,10 @@ void MenuBarManager::setup() {
     resumeItem_ = addItem(QStringLiteral("Resume"), Qt::Key_R, &MenuBarManager::resumeClicked);
     menu_->addSeparator();
     addItem(QStringLiteral("Quit Clicktrove"), Qt::Key_Q, &MenuBarManager::quitClicked);
-    // The open menu holds the keyboard, and Qt finds no window for the entries' shortcuts to act in (the menu
-    // hangs from no menu bar), so the menu itself answers the keys it shows.
+    // The open menu holds the keyboard. Qt's shortcut map passes the entries' keys by (it looks for the menu bar
+    // a menu hangs from, and this one hangs from none), and what QMenu then makes of a Ctrl key depends on how
+    // the event was made: one without text (a synthetic press, an input method's) did nothing. So the menu
+    // answers the keys it shows itself, before QMenu sees them.
     menu_->installEventFilter(this);
 
     // On X11 the item is created even when no tray is there yet: Qt docks it once a tray appears, as happens

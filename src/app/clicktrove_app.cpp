@@ -5,6 +5,8 @@
 #include "platform/activation_policy.hpp"
 #include "platform/file_user_defaults.hpp"
 #include "platform/main_queue.hpp"
+#include "platform/qt/desktop_palette.hpp"
+#include "platform/qt/qt_tray_appearance.hpp"
 #include "platform/qt/x11_window_hints.hpp"
 #include "platform/qt/x11_window_loss_watch.hpp"
 #include "services/analytics_manager.hpp"
@@ -160,7 +162,9 @@ bool ClicktroveApp::trayIconShown() const {
 
 void ClicktroveApp::connectMenuBar() {
     if (!viewModel_) return;
-    auto manager = std::make_unique<MenuBarManager>();
+    auto manager = std::make_unique<MenuBarManager>(
+        MenuBarManager::Callback{},
+        MenuBarManager::IconSources{std::make_shared<platform::QtTrayAppearance>(), &platform::desktopPalette});
     AutoClickerViewModel* vm = viewModel_.get();
     manager->onStart = [vm] { vm->startClicking(); };
     manager->onStop = [vm] { vm->stopClicking(); };

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "platform/tray_appearance.hpp"
+
+#include <QColor>
 #include <QObject>
 #include <QPalette>
+#include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QIcon;
+class QKeyEvent;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -21,9 +27,19 @@ class MenuBarManager final : public QObject {
 public:
     using Callback = std::function<void()>;
 
+    // Where the tray icon takes its colours from: the tray's own word, else the desktop's palette; never the
+    // program's theme, which paints the program's windows only, not the panel the icon sits on.
+    struct IconSources {
+        // None: no tray states anything.
+        std::shared_ptr<platform::TrayAppearance> tray;
+        // Unset: the application palette stands for the desktop's.
+        std::function<QPalette()> desktopPalette;
+    };
+
     // terminate is what "Quit Clicktrove" does; by default it asks the application to quit.
     explicit MenuBarManager(QObject* parent = nullptr);
     explicit MenuBarManager(Callback terminate, QObject* parent = nullptr);
+    MenuBarManager(Callback terminate, IconSources iconSources, QObject* parent = nullptr);
     ~MenuBarManager() override;
 
     // Enables only the run commands that make sense; the other three entries stay enabled.
@@ -50,6 +66,12 @@ public:
 
     // The tray icon for a panel painted like palette: a one-colour glyph, light on dark panels, dark on light.
     static QIcon symbolicIcon(const QPalette& palette);
+    // The glyph drawn in color.
+    static QIcon symbolicIcon(const QColor& color);
+    // The icon's name in the desktop's icon theme, by which a status-notifier host finds and recolours it.
+    static QString symbolicIconName();
+    // The colour the glyph takes on the tray: what the tray states, else the one that suits the desktop's palette.
+    static QColor glyphColor(const std::optional<platform::TrayIconColor>& trayColor, const QPalette& desktop);
     // The program's full-colour icon.
     static QIcon applicationIcon();
 
@@ -67,10 +89,16 @@ protected:
 
 private:
     void setup();
+    // Sets the item's icon anew when what it depends on has changed.
+    void refreshIcon();
     QAction* addItem(const QString& title, int key, void (MenuBarManager::*action)());
     static void run(const Callback& callback);
+    // Runs the entry whose key equivalent the event is; false when it is none of them.
+    bool triggerKeyEquivalent(const QKeyEvent& event);
 
     Callback terminate_;
+    IconSources iconSources_;
+    QString iconKey_;  // what the item's icon was made from, so that repeated news does not redraw it
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;  // declared after menu_: goes first, as it shows the menu
     QAction* startItem_ = nullptr;

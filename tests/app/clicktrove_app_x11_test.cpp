@@ -8,8 +8,12 @@
 #include "services/settings_manager.hpp"
 #include "session/view_model_rig.hpp"
 #include "support/qt_window_taskbar_state.hpp"
+#include "support/scoped_env.hpp"
+#include "ui/design/theme_appearance.hpp"
 
 #include <gtest/gtest.h>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -58,6 +62,43 @@ TEST(ClicktroveAppX11, WithoutATrayTheWindowWithItsTaskbarEntryOffIsNeverSkipTas
     window->close();
     EXPECT_TRUE(window->quitsOnClose) << "closed, the program ends rather than running on out of reach";
     policy.setActivationPolicy(platform::ActivationPolicy::Policy::regular);
+}
+
+// The lightness of the tray glyph's opaque pixels: it is one colour.
+int trayGlyphLightness(const QIcon& icon) {
+    const QImage image = icon.pixmap(22).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).alpha() == 255) return image.pixelColor(x, y).lightness();
+        }
+    }
+    ADD_FAILURE() << "nothing drawn";
+    return -1;
+}
+
+// The program's Dark theme paints its own windows; the icon sits on the desktop's panel, here as light as the
+// desktop's palette (a bare X server), and stays dark on it.
+TEST(ClicktroveAppX11, TheTrayIconFollowsTheDesktopNotTheProgramTheme) {
+    ScopedEnv desktop("XDG_CURRENT_DESKTOP");
+    desktop.set(nullptr);
+    ViewModelRig rig;
+    AnalyticsManager analytics{std::make_shared<EmptyAnalyticsClient>()};
+    ClicktroveApp::Options options;
+    // No window: the tray is wired at once rather than after a first frame.
+    options.makeWindow = [](AutoClickerViewModel&) { return nullptr; };
+    options.installBuildAnalyticsClient = false;
+    ClicktroveApp app(rig.services(), analytics, options);
+    for (const AppTheme theme : {AppTheme::dark, AppTheme::light, AppTheme::dark}) {
+        SCOPED_TRACE(static_cast<int>(theme));
+        ThemeAppearance::instance().applyTheme(theme);
+        if (!app.viewModel()) app.start();
+        rig.advance(101ms);
+        const MenuBarManager* tray = app.viewModel()->menuBarManager();
+        ASSERT_NE(tray, nullptr);
+        ASSERT_NE(tray->statusItem(), nullptr);
+        EXPECT_LT(trayGlyphLightness(tray->statusItem()->icon()), 60);
+    }
+    ThemeAppearance::instance().applyTheme(AppTheme::system);
 }
 
 }  // namespace

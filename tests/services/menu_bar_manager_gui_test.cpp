@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -164,6 +166,83 @@ TEST_F(MenuBarManagerTest, WithoutATrayTheMenuStillWorks) {
     manager.startItem()->trigger();
     EXPECT_EQ(starts, 1);
     EXPECT_FALSE(MenuBarManager::applicationIcon().pixmap(64).isNull());
+}
+
+// A key press as the open menu receives it: the popup holds the keyboard, so every key goes to the menu.
+bool pressOnMenu(QMenu* menu, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(menu, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(menu, &release);
+    return press.isAccepted();
+}
+
+TEST_F(MenuBarManagerTest, KeyEquivalentsShownWorkWhileTheMenuIsOpen) {
+    std::map<std::string, int> calls;
+    manager.onShowWindow = [&] { ++calls["showWindow"]; };
+    manager.onShowSettings = [&] { ++calls["showSettings"]; };
+    manager.onStart = [&] { ++calls["start"]; };
+    manager.onStop = [&] { ++calls["stop"]; };
+    manager.onPause = [&] { ++calls["pause"]; };
+    manager.onResume = [&] { ++calls["resume"]; };
+    const struct {
+        Qt::Key key;
+        const char* callback;  // "quit": the terminate callback
+        bool isRunning, isPaused;
+    } cases[] = {
+        {Qt::Key_O, "showWindow", false, false}, {Qt::Key_Comma, "showSettings", true, true},
+        {Qt::Key_S, "start", false, false},      {Qt::Key_X, "stop", true, false},
+        {Qt::Key_P, "pause", true, false},       {Qt::Key_R, "resume", true, true},
+        {Qt::Key_Q, "quit", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.callback);
+        calls.clear();
+        quits = 0;
+        manager.updateState(c.isRunning, c.isPaused);
+        manager.menu()->popup(QPoint(0, 0));
+        ASSERT_TRUE(manager.menu()->isVisible());
+        EXPECT_TRUE(pressOnMenu(manager.menu(), c.key, Qt::ControlModifier));
+        if (std::string(c.callback) == "quit") {
+            EXPECT_EQ(quits, 1);
+            EXPECT_TRUE(calls.empty());
+        } else {
+            EXPECT_EQ(calls, (std::map<std::string, int>{{c.callback, 1}}));
+            EXPECT_EQ(quits, 0);
+        }
+        // The command closes the menu, as choosing the entry does.
+        EXPECT_FALSE(manager.menu()->isVisible());
+    }
+}
+
+TEST_F(MenuBarManagerTest, OtherKeysOnTheOpenMenuRunNoCommand) {
+    int runs = 0;
+    for (MenuBarManager::Callback* callback : {&manager.onShowWindow, &manager.onShowSettings, &manager.onStart, &manager.onStop,
+                               &manager.onPause, &manager.onResume}) {
+        *callback = [&] { ++runs; };
+    }
+    manager.updateState(false, false);
+    manager.menu()->popup(QPoint(0, 0));
+    const struct {
+        const char* label;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"the letter alone", Qt::Key_S, Qt::NoModifier},
+        // Ctrl+Shift+S is the global start shortcut, not this entry's key.
+        {"with Shift too", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier},
+        {"with Alt instead", Qt::Key_S, Qt::AltModifier},
+        {"a disabled entry's key", Qt::Key_X, Qt::ControlModifier},
+        {"a key no entry shows", Qt::Key_T, Qt::ControlModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        pressOnMenu(manager.menu(), c.key, c.modifiers);
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(quits, 0);
+        EXPECT_TRUE(manager.menu()->isVisible());
+    }
+    manager.menu()->hide();
 }
 
 TEST(MenuBarManagerIcon, SymbolicGlyphContrastsWithThePanel) {

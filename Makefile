@@ -1,15 +1,16 @@
-# make run      installs the Debian packages, builds and starts Clicktrove.
+# make run      installs the Debian packages, builds the program alone (no tests, no benchmarks) and starts it.
 # make test     installs the Debian packages, builds and runs every test (also under AddressSanitizer+UBSan and
 #               ThreadSanitizer, and the fuzzers).
 # make install  installs into PREFIX (default /usr/local), under DESTDIR when given.
-# make package  builds the Debian package (.deb) for /usr and its debug symbols (-dbgsym .ddeb) in build-package/.
+# make package  builds the Debian package (.deb) for /usr and its debug symbols (-dbgsym .ddeb) in build-package/,
+#               and checks both with lintian where it is installed.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build run test test-main test-asan test-tsan test-fuzz bench install package clean
+.PHONY: all deps configure build build-program run test test-main test-asan test-tsan test-fuzz bench install package clean
 
 all: build
 
@@ -22,7 +23,12 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the program needs: the tests and benchmarks share the build folder and its configuration, and
+# `make test` builds them there.
+build-program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target clicktrove
+
+run: build-program
 	./$(BUILD)/src/clicktrove
 
 test: test-main test-asan test-tsan test-fuzz
@@ -66,6 +72,12 @@ package: deps
 	  -DCLICKTROVE_BUILD_TESTS=OFF -DCLICKTROVE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build build-package -j $(JOBS)
 	cd build-package && cpack -G DEB
+	@if command -v lintian >/dev/null; then \
+	  echo "lintian build-package/*.deb build-package/*.ddeb"; \
+	  lintian --fail-on error,warning build-package/clicktrove_*.deb build-package/clicktrove-dbgsym_*.ddeb; \
+	else \
+	  echo "make package: lintian is not installed (apt install lintian), so the packages were not checked"; \
+	fi
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-package

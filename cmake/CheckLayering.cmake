@@ -4,7 +4,7 @@
 # A folder may include its own headers and those of any folder on a lower level; folders on one level are peers
 # and may not include each other. Both spellings of an include count ("..." and <...>), and a path relative to
 # the including file ("../shell/x.hpp") counts as the file it names. Keep this list in step with the layout table
-# in the README; a new folder gets its level here before it gets its first file.
+# in docs/development.md; a new folder gets its level here before it gets its first file.
 # The fakes come last: they are for tests, and nothing of the program may include them.
 set(_levels
   "platform"

@@ -1,5 +1,6 @@
 # Installs the build into ROOT with prefix /usr, as the Debian package does, and fails unless the binary, the
-# desktop entry (naming the installed binary), both icons, the metainfo and the help page are there, the
+# desktop entry (naming the installed binary), the icons (SVG and PNG at each size, each PNG as large as its
+# folder says), the metainfo, the help page, the manual page and the copyright and changelog are there, the
 # desktop entry and metainfo validate as an installed tree, and the binary is stripped with a debug link to its
 # debug information under /usr/lib/debug/.build-id by its build ID.
 # cmake -DBUILD_DIR=... -DROOT=... -DAPP_ID=... -DDESKTOP_FILE_VALIDATE=... -DAPPSTREAMCLI=... -DREADELF=...
@@ -17,10 +18,29 @@ set(expected
   share/icons/hicolor/scalable/apps/${APP_ID}.svg
   share/icons/hicolor/symbolic/apps/${APP_ID}-symbolic.svg
   share/metainfo/${APP_ID}.metainfo.xml
-  share/clicktrove/input-permission.html)
+  share/clicktrove/input-permission.html
+  share/man/man1/clicktrove.1.gz
+  share/doc/clicktrove/copyright
+  share/doc/clicktrove/changelog.gz)
+foreach(size 16 22 24 32 48 64 128 256)
+  list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+endforeach()
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${ROOT}/usr/${path}")
     message(FATAL_ERROR "not installed: /usr/${path}")
+  endif()
+endforeach()
+
+# A PNG's width and height are the big-endian words at bytes 16 and 20 of its header.
+foreach(size 16 22 24 32 48 64 128 256)
+  set(png "${ROOT}/usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
+  file(READ "${png}" header LIMIT 24 HEX)
+  string(SUBSTRING "${header}" 32 8 width)
+  string(SUBSTRING "${header}" 40 8 height)
+  math(EXPR width "0x${width}")
+  math(EXPR height "0x${height}")
+  if(NOT header MATCHES "^89504e470d0a1a0a" OR NOT width EQUAL size OR NOT height EQUAL size)
+    message(FATAL_ERROR "${png} is not a ${size} x ${size} PNG (${width} x ${height})")
   endif()
 endforeach()
 

@@ -29,7 +29,7 @@ X11KeyPressMonitor::~X11KeyPressMonitor() {
         thread_.request_stop();
         const std::uint64_t one = 1;
         // Wakes the thread's poll; the counter cannot overflow from one write.
-        (void)::write(wakeFd_, &one, sizeof one);
+        [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
         thread_.join();
     }
     if (wakeFd_ >= 0) ::close(wakeFd_);

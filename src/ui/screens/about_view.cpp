@@ -106,10 +106,20 @@ QLayout* sectionTitle(const char* symbolName, const QString& title, QWidget* par
     return row;
 }
 
+// The desktop's colour emoji font (fontconfig's generic family "emoji") before the text font: the text fonts have
+// U+267F and U+26A1 too, as black outlines, and would draw those two bullets unlike the other three.
+QFont emojiFont(QFont font) {
+    QStringList families = font.families();
+    if (families.isEmpty()) families.append(font.family());
+    families.prepend(QStringLiteral("emoji"));
+    font.setFamilies(families);
+    return font;
+}
+
 QLayout* bulletRow(const QString& emoji, const QString& text, QWidget* parent) {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    row->addWidget(label(emoji, ViewFonts::style(ViewFonts::Style::callout), parent), 0, Qt::AlignTop);
+    row->addWidget(label(emoji, emojiFont(ViewFonts::style(ViewFonts::Style::callout)), parent), 0, Qt::AlignTop);
     row->addWidget(secondaryWrapping(text, ViewFonts::Style::callout, parent), 1, Qt::AlignTop);
     return row;
 }

@@ -3,6 +3,8 @@
 #include "engine/model_json.hpp"
 #include "session/view_model_rig.hpp"
 #include "ui/design/focus_ring.hpp"
+#include "ui/design/vaq_ghost_button.hpp"
+#include "ui/design/vaq_primary_button.hpp"
 #include "ui/screens/recorded_clicks_model.hpp"
 #include "ui/support/widget_events.hpp"
 
@@ -11,7 +13,6 @@
 #include <QHideEvent>
 #include <QImage>
 #include <QListView>
-#include <QPushButton>
 #include <QShowEvent>
 #include <QVariantAnimation>
 #include <cmath>
@@ -198,7 +199,7 @@ TEST_F(RecordingViewTest, AClickedButtonCarriesNoFocusMarkAndTabRingsItWithoutMo
     view->show();
     view->activateWindow();
     QApplication::processEvents();
-    QPushButton& playback = *view->playbackButton();
+    VaqPrimaryButton& playback = *view->playbackButton();
     click(&playback);
     ASSERT_TRUE(vm->isPlayingMacro());
     EXPECT_EQ(playback.text(), "Stop Playback");

@@ -86,14 +86,20 @@ void VaqPrimaryButton::hoverProgressChanged() {
     const Look look = currentLook();
     if (shadow_) {
         DropShadow shadow = shadow_->shadow();
-        // A dimmed button's body lets what lies beneath show through, and a shadow there would tint it purple: it
-        // casts none.
-        shadow.color = withOpacity(ThemeColors::purple(), dimming() < 1.0 ? 0.0 : look.shadowOpacity);
+        // A dimmed or disabled button's body lets what lies beneath show through, and a shadow there would tint it
+        // purple: it casts none.
+        const bool seeThrough = dimming() < 1.0 || !isEnabled();
+        shadow.color = withOpacity(ThemeColors::purple(), seeThrough ? 0.0 : look.shadowOpacity);
         shadow.radius = look.shadowRadius;
         shadow_->setShadow(shadow);
         shadow_->setShapeScale(look.scale);
     }
     update();
+}
+
+void VaqPrimaryButton::changeEvent(QEvent* event) {
+    HoverButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) hoverProgressChanged();
 }
 
 QSize VaqPrimaryButton::sizeHint() const {

@@ -15,9 +15,9 @@ namespace clicktrove {
 // The full-width gradient button: icon and bold label centred on the gradient, a purple shadow whatever the
 // gradient, shrinking a little and glowing stronger while the pointer is over it. The action runs once per
 // click (also for Space on the focused button). It takes the width its layout offers; callers give a fixed
-// width where they want one. Dimmed (setDimming below 1) or disabled, it casts no shadow. The label is white, or dark on a
-// light fill, and the fill is shifted where neither would read (LegibleFill). A picture set with setIcon()
-// stands in place of the symbol.
+// width where they want one. Dimmed (setDimming below 1) or disabled, it casts no shadow. The label is white,
+// or dark on a light fill, and the fill is shifted where neither would read (LegibleFill). A picture set with
+// setIcon() stands in place of the symbol.
 class VaqPrimaryButton final : public HoverButton {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "ui/design/design_font.hpp"
 #include "ui/design/focus_ring.hpp"
 #include "ui/design/hover_spring.hpp"
+#include "ui/design/legible_fill.hpp"
 #include "ui/design/rounded_shape.hpp"
 #include "ui/design/shadow_underlay.hpp"
 #include "ui/design/symbol_icons.hpp"
@@ -52,7 +53,21 @@ VaqPrimaryButton::VaqPrimaryButton(QWidget* parent)
 void VaqPrimaryButton::setGradient(const ThemeGradient& gradient) {
     if (gradient == gradient_) return;
     gradient_ = gradient;
+    legible_.reset();
     update();
+}
+
+const LegibleFill& VaqPrimaryButton::legibleFill(bool dark) const {
+    // Worked out once per gradient and appearance, not on every frame of the hover spring.
+    if (!legible_ || legibleDark_ != dark) {
+        legible_ = LegibleFill::of(gradient_, dark);
+        legibleDark_ = dark;
+    }
+    return *legible_;
+}
+
+bool VaqPrimaryButton::hasIcon() const {
+    return !symbol().isEmpty() || !icon().isNull();
 }
 
 VaqPrimaryButton::Look VaqPrimaryButton::lookFor(bool hovered) {
@@ -71,9 +86,10 @@ void VaqPrimaryButton::hoverProgressChanged() {
     const Look look = currentLook();
     if (shadow_) {
         DropShadow shadow = shadow_->shadow();
-        // A dimmed button's body lets what lies beneath show through, and a shadow there would tint it purple: it
-        // casts none.
-        shadow.color = withOpacity(ThemeColors::purple(), dimming() < 1.0 ? 0.0 : look.shadowOpacity);
+        // A dimmed or disabled button's body lets what lies beneath show through, and a shadow there would tint it
+        // purple: it casts none.
+        const bool seeThrough = dimming() < 1.0 || !isEnabled();
+        shadow.color = withOpacity(ThemeColors::purple(), seeThrough ? 0.0 : look.shadowOpacity);
         shadow.radius = look.shadowRadius;
         shadow_->setShadow(shadow);
         shadow_->setShapeScale(look.scale);
@@ -81,10 +97,15 @@ void VaqPrimaryButton::hoverProgressChanged() {
     update();
 }
 
+void VaqPrimaryButton::changeEvent(QEvent* event) {
+    HoverButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) hoverProgressChanged();
+}
+
 QSize VaqPrimaryButton::sizeHint() const {
     const QFontMetricsF labelMetrics(labelFont());
-    const qreal iconSide = symbol().isEmpty() ? 0.0 : SymbolIcons::extent(iconFont());
-    const qreal width = (symbol().isEmpty() ? 0.0 : iconSide + kSpacing) + labelMetrics.horizontalAdvance(label());
+    const qreal iconSide = hasIcon() ? SymbolIcons::extent(iconFont()) : 0.0;
+    const qreal width = (hasIcon() ? iconSide + kSpacing : 0.0) + labelMetrics.horizontalAdvance(label());
     const qreal height = std::max(labelMetrics.height(), iconSide) + 2 * kVerticalPadding;
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
@@ -108,20 +129,21 @@ void VaqPrimaryButton::paintEvent(QPaintEvent*) {
     painter.scale(look.scale, look.scale);
     painter.translate(-bounds.center());
 
+    const LegibleFill& legible = legibleFill(dark);
     painter.fillPath(continuousRoundedRect(bounds, kCornerRadius),
-                     gradient_.toLinearGradient(bounds, dark, layoutDirection()));
+                     legible.fill().toLinearGradient(bounds, dark, layoutDirection()));
 
     const QFont icon = iconFont();
     const QFont text = labelFont();
     const QFontMetricsF metrics(text);
-    const qreal iconSide = symbol().isEmpty() ? 0.0 : SymbolIcons::extent(icon);
+    const qreal iconSide = hasIcon() ? SymbolIcons::extent(icon) : 0.0;
     const qreal labelWidth = metrics.horizontalAdvance(label());
-    const qreal content = (symbol().isEmpty() ? 0.0 : iconSide + kSpacing) + labelWidth;
+    const qreal content = (hasIcon() ? iconSide + kSpacing : 0.0) + labelWidth;
     // Centred; when the button is narrower than its content the row is clipped at both sides alike.
     qreal x = bounds.center().x() - content / 2;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     QRectF iconBox, labelBox;
-    if (!symbol().isEmpty()) {
+    if (hasIcon()) {
         iconBox = QRectF(x, bounds.center().y() - iconSide / 2, iconSide, iconSide);
         x += iconSide + kSpacing;
     }
@@ -135,9 +157,13 @@ void VaqPrimaryButton::paintEvent(QPaintEvent*) {
         iconBox = mirror(iconBox);
         labelBox = mirror(labelBox);
     }
-    if (!symbol().isEmpty()) SymbolIcons::paint(painter, iconBox, symbol(), Qt::white, icon);
+    if (!this->icon().isNull()) {
+        this->icon().paint(&painter, iconBox.toAlignedRect());
+    } else if (!symbol().isEmpty()) {
+        SymbolIcons::paint(painter, iconBox, symbol(), legible.text(), icon);
+    }
     painter.setFont(text);
-    painter.setPen(Qt::white);
+    painter.setPen(legible.text());
     painter.drawText(labelBox, Qt::AlignCenter | Qt::TextSingleLine, label());
     focus_ring::paint(painter, *this, bounds, kCornerRadius, true);
 }

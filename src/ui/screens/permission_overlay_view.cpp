@@ -3,6 +3,7 @@
 #include "services/accent_colors.hpp"
 #include "services/permission_manager.hpp"
 #include "ui/design/design_font.hpp"
+#include "ui/design/legible_fill.hpp"
 #include "ui/design/symbol_icons.hpp"
 #include "ui/design/view_fonts.hpp"
 #include "ui/screens/semantic_colors.hpp"
@@ -139,11 +140,14 @@ void PermissionOverlayView::applyColors() {
     const QColor orange = accentColor(AccentThemeColor::orange, isDark(palette()));
     icon_->setPixmap(
         SymbolIcons::pixmap(QStringLiteral("hand.raised.fill"), orange, designFont(kIconSize), devicePixelRatioF()));
-    openSettings_->setIcon(SymbolIcons::icon(QStringLiteral("gearshape.fill"), Qt::white, openSettings_->font()));
-    openSettings_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+    // The orange keeps its hue; the text on it is whichever of white and dark reads at 4.5:1.
+    const LegibleFill legible = LegibleFill::of(orange, isDark(palette()));
+    const QColor fill = legible.fill().first().light();
+    openSettings_->setIcon(SymbolIcons::icon(QStringLiteral("gearshape.fill"), legible.text(), openSettings_->font()));
+    openSettings_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none;"
                                                 " border-radius: 6px; padding: 8px 16px; }"
                                                 "QPushButton:pressed { background: %2; }")
-                                     .arg(orange.name(), orange.darker(120).name()));
+                                     .arg(fill.name(), fill.darker(120).name(), legible.text().name()));
     verify_->setIcon(SymbolIcons::icon(QStringLiteral("arrow.clockwise"), secondary, verify_->font()));
     verify_->setStyleSheet(
         QStringLiteral("QPushButton { border: none; background: transparent; color: %1; padding: 0px; }")

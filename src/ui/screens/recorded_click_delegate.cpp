@@ -1,10 +1,14 @@
 #include "ui/screens/recorded_click_delegate.hpp"
 
+#include "ui/design/design_font.hpp"
+#include "ui/design/rounded_shape.hpp"
 #include "ui/design/symbol_icons.hpp"
+#include "ui/design/theme_colors.hpp"
 #include "ui/screens/recorded_clicks_model.hpp"
+#include "ui/screens/view_style.hpp"
 
-#include <QApplication>
 #include <QPainter>
+#include <QStyle>
 
 namespace clicktrove {
 
@@ -12,18 +16,21 @@ namespace {
 
 constexpr int kPadY = 2;
 constexpr int kSpacing = 8;
-constexpr int kMarginX = 10;
+constexpr int kInsetX = 16;  // the inset list's margin at both sides
+constexpr int kPadX = 12;
+constexpr int kRowPadY = 8;
+constexpr int kLineSpacing = 2;
+constexpr qreal kCorner = 8;
 
-QFont typeFont(const QFont& base) {
-    QFont f = base;
-    f.setWeight(QFont::DemiBold);
-    return f;
+QFont typeFont() {
+    return designFont(13, QFont::DemiBold);
 }
-
-QFont smallFont(const QFont& base, qreal delta) {
-    QFont f = base;
-    f.setPointSizeF(std::max<qreal>(6, base.pointSizeF() - delta));
-    return f;
+// The coordinate line and the delay: the captions the other screens' rows use.
+QFont captionFont() {
+    return designFont(11);
+}
+QFont iconFont() {
+    return designFont(13);
 }
 
 }  // namespace
@@ -31,56 +38,66 @@ QFont smallFont(const QFont& base, qreal delta) {
 RecordedClickDelegate::RecordedClickDelegate(std::function<QColor()> accent, QObject* parent)
     : QStyledItemDelegate(parent), accent_(std::move(accent)) {}
 
-QSize RecordedClickDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const QFontMetrics type(typeFont(option.font));
-    const QFontMetrics coordinates(smallFont(option.font, 3));
-    return {200, kPadY * 2 + type.height() + 2 + coordinates.height() + 8};
+QFont RecordedClickDelegate::typeLineFont() {
+    return typeFont();
+}
+
+QFont RecordedClickDelegate::captionLineFont() {
+    return captionFont();
+}
+
+QSize RecordedClickDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    const QFontMetrics type(typeFont());
+    const QFontMetrics caption(captionFont());
+    return {200, 2 * (kPadY + kRowPadY) + type.height() + kLineSpacing + caption.height()};
 }
 
 void RecordedClickDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
-    // Background, alternation and selection as the style draws them; the texts are ours.
-    QStyleOptionViewItem base = option;
-    initStyleOption(&base, index);
-    base.text.clear();
-    base.icon = QIcon();
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
-
+    const bool dark = view_style::isDark();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRect box = option.rect.adjusted(kMarginX, kPadY + 4, -kMarginX, -kPadY - 4);
-    const QPalette& palette = option.palette;
-    const QColor secondary = palette.color(QPalette::PlaceholderText);
+    painter->setRenderHint(QPainter::TextAntialiasing);
 
-    const qreal extent = SymbolIcons::extent(option.font);
-    const QRectF iconBox(box.left(), box.center().y() - extent / 2, extent, extent);
-    SymbolIcons::paint(*painter, iconBox, QStringLiteral("cursorarrow"), accent_(), option.font);
+    // An inset list: rows inside the screen's margins, every other one on the raised surface.
+    const QRect row = option.rect.adjusted(kInsetX, kPadY, -kInsetX, -kPadY);
+    painter->fillPath(continuousRoundedRect(QRectF(row), kCorner),
+                      index.row() % 2 == 0 ? ThemeColors::surface(dark) : ThemeColors::surfaceRaised(dark));
 
-    const QFont delayFont = smallFont(option.font, 2);
+    const Qt::LayoutDirection direction = option.direction;
+    const QRect box = row.adjusted(kPadX, kRowPadY, -kPadX, -kRowPadY);
+    const auto place = [&](const QRect& r) { return QStyle::visualRect(direction, box, r); };
+    const QColor primary = ThemeColors::textPrimary(dark);
+    const QColor secondary = ThemeColors::textSecondary(dark);
+
+    const QFont icon = iconFont();
+    const int extent = qRound(SymbolIcons::extent(icon));
+    const QRect iconBox = place(QRect(box.left(), box.center().y() - extent / 2, extent, extent));
+    SymbolIcons::paint(*painter, QRectF(iconBox), QStringLiteral("cursorarrow"), accent_(), icon);
+
+    const QFont caption = captionFont();
     const QString delay = index.data(RecordedClicksModel::DelayRole).toString();
-    const int delayWidth = QFontMetrics(delayFont).horizontalAdvance(delay);
-    painter->setFont(delayFont);
+    const int delayWidth = QFontMetrics(caption).horizontalAdvance(delay);
+    painter->setFont(caption);
     painter->setPen(secondary);
-    painter->drawText(QRect(box.right() - delayWidth, box.top(), delayWidth, box.height()),
-                      Qt::AlignVCenter | Qt::AlignRight, delay);
+    painter->drawText(place(QRect(box.right() - delayWidth + 1, box.top(), delayWidth, box.height())),
+                      Qt::AlignVCenter | Qt::AlignHCenter, delay);
 
-    const int textLeft = static_cast<int>(iconBox.right()) + kSpacing;
-    const int textWidth = box.right() - delayWidth - kSpacing - textLeft;
-    const QFont type = typeFont(option.font);
-    const QFont coordinates = smallFont(option.font, 3);
+    const int textLeft = box.left() + extent + kSpacing;
+    const int textWidth = box.right() + 1 - delayWidth - kSpacing - textLeft;
+    const QFont type = typeFont();
     const int typeHeight = QFontMetrics(type).height();
-    const int coordinatesHeight = QFontMetrics(coordinates).height();
-    const int top = box.center().y() - (typeHeight + 2 + coordinatesHeight) / 2;
+    const int captionHeight = QFontMetrics(caption).height();
+    const int top = box.center().y() - (typeHeight + kLineSpacing + captionHeight) / 2;
+    const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
     painter->setFont(type);
-    painter->setPen(palette.color(QPalette::Text));
-    painter->drawText(QRect(textLeft, top, textWidth, typeHeight), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->setPen(primary);
+    painter->drawText(place(QRect(textLeft, top, textWidth, typeHeight)), leading,
                       index.data(Qt::DisplayRole).toString());
-    painter->setFont(coordinates);
+    painter->setFont(caption);
     painter->setPen(secondary);
-    painter->drawText(QRect(textLeft, top + typeHeight + 2, textWidth, coordinatesHeight),
-                      Qt::AlignLeft | Qt::AlignVCenter, index.data(RecordedClicksModel::CoordinatesRole).toString());
+    painter->drawText(place(QRect(textLeft, top + typeHeight + kLineSpacing, textWidth, captionHeight)), leading,
+                      index.data(RecordedClicksModel::CoordinatesRole).toString());
     painter->restore();
 }
 

@@ -4,21 +4,23 @@
 #include "services/accent_colors.hpp"
 #include "services/settings_manager.hpp"
 #include "session/auto_clicker_view_model.hpp"
-#include "ui/design/symbol_icons.hpp"
+#include "ui/design/theme_appearance.hpp"
+#include "ui/design/theme_colors.hpp"
+#include "ui/design/theme_gradient.hpp"
+#include "ui/design/vaq_ghost_button.hpp"
+#include "ui/design/vaq_primary_button.hpp"
+#include "ui/screens/empty_state_view.hpp"
+#include "ui/screens/header_panel.hpp"
 #include "ui/screens/recorded_click_delegate.hpp"
 #include "ui/screens/recorded_clicks_model.hpp"
 #include "ui/screens/view_style.hpp"
-#include "ui/widgets/ringed_buttons.hpp"
 
-#include <QApplication>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -30,11 +32,6 @@ namespace clicktrove {
 
 namespace {
 
-// The platform's own tints: this screen keeps the desktop look rather than the design components.
-const QColor kRed = QColor::fromRgbF(1.0, 0.231, 0.188);
-const QColor kOrange = QColor::fromRgbF(1.0, 0.584, 0.0);
-const QColor kGreen = QColor::fromRgbF(0.204, 0.78, 0.349);
-
 QString coordinate(double value) {
     if (!std::isfinite(value)) return QStringLiteral("\u2014");
     // Beyond 64 bits only an edited file can go; such values read as the nearest that fits.
@@ -42,50 +39,21 @@ QString coordinate(double value) {
     return QString::number(static_cast<long long>(whole));
 }
 
-// A filled button in the tint with white text, as prominent buttons are drawn; dimmed while disabled. No dotted
-// focus rectangle: keyboard focus shows as the white ring of the filled design buttons (RingedPushButton).
-void tint(QPushButton* button, const QColor& colour, const QString& padding, bool bold = false) {
-    auto rgba = [](const QColor& c, qreal alpha) {
-        return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-    };
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                         " border-radius: 6px; padding: %3; font-weight: %5; outline: none; }"
-                                         "QPushButton:pressed { background: %2; }"
-                                         "QPushButton:disabled { background: %4; color: rgba(255,255,255,0.6); }")
-                              .arg(rgba(colour, 1.0), rgba(colour.darker(120), 1.0), padding, rgba(colour, 0.4),
-                                   bold ? QStringLiteral("bold") : QStringLiteral("normal")));
-}
-
-QIcon symbolIcon(const QString& name) {
-    return SymbolIcons::icon(name, Qt::white, QApplication::font());
-}
-
+// The dot beside "Stop Recording", a lighter red than the button's fill so that it shows on it.
 QIcon recordingDot(qreal opacity = 1.0) {
-    QPixmap pixmap(16, 16);
+    constexpr int kSide = 16;
+    const qreal ratio = qApp != nullptr ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(kSide, kSide) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    QColor dot = kRed.lighter(130);
+    QColor dot = ThemeColors::red().lighter(140);
     dot.setAlphaF(opacity);
     painter.setBrush(dot);
     painter.drawEllipse(QRectF(4, 4, 8, 8));
     return QIcon(pixmap);
-}
-
-QFrame* divider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-QWidget* bar(QPalette::ColorRole background, QLayout* content) {
-    auto* widget = new QWidget;
-    widget->setBackgroundRole(background);
-    widget->setAutoFillBackground(true);
-    widget->setLayout(content);
-    return widget;
 }
 
 }  // namespace
@@ -96,17 +64,9 @@ RecordingView::RecordingView(AutoClickerViewModel& viewModel, QWidget* parent)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(buildHeader());
-    stack->addWidget(divider());
     stack->addWidget(buildContent(), 1);
-    stack->addWidget(divider());
+    stack->addWidget(view_style::divider());
     stack->addWidget(buildFooter());
-    // Reached with Tab, not taken by a click: a button that turns into another (Play Macro into Stop Playback)
-    // must not carry a focus mark the user never asked for.
-    for (QPushButton* button : {record_, playback_, import_, export_}) button->setFocusPolicy(Qt::TabFocus);
-    // The notices come in at the top centre, where these two stand: they go beside or below them instead, as
-    // they keep clear of the other screens' titles.
-    view_style::keepClearOfToast(record_);
-    view_style::keepClearOfToast(playback_);
     connectButtons();
     buildPulse();
 
@@ -118,27 +78,37 @@ RecordingView::RecordingView(AutoClickerViewModel& viewModel, QWidget* parent)
     connect(&viewModel_, &AutoClickerViewModel::isRecordingMacroChanged, this, &RecordingView::refresh);
     connect(&viewModel_, &AutoClickerViewModel::isPlayingMacroChanged, this, &RecordingView::refresh);
     connect(&viewModel_, &AutoClickerViewModel::recordedClicksChanged, this, &RecordingView::refresh);
-    connect(&viewModel_.settingsManager(), &SettingsManager::accentColorChanged, list_->viewport(),
-            qOverload<>(&QWidget::update));
+    connect(&viewModel_.settingsManager(), &SettingsManager::accentColorChanged, this, &RecordingView::restyle);
+    connect(&ThemeAppearance::instance(), &ThemeAppearance::changed, this, &RecordingView::restyle);
     refresh();
+    restyle();
 }
 
 QWidget* RecordingView::buildHeader() {
-    auto* header = new QHBoxLayout;
-    header->setSpacing(20);
-    auto* record = new RingedPushButton;
-    record->setRing(6, true);
-    record_ = record;
+    auto* header = new HeaderPanel;
+    auto* stack = new QVBoxLayout(header);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(12);
+    const auto titleBlock = view_style::addTitleBlock(titleRow, tr("Recorder"), QFont::Normal);
+    badge_ = titleBlock.badge;
+    count_ = titleBlock.count;
+    stack->addLayout(titleRow);
+
+    // Side by side and equally wide, so the pair keeps one height and one place whatever either one says.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(20);
+    record_ =
+        new VaqPrimaryButton(tr("Record Clicks"), QStringLiteral("record.circle"), ThemeGradient::vaqRed(), nullptr);
     record_->setObjectName(QStringLiteral("recordButton"));
-    auto* playback = new RingedPushButton;
-    playback->setRing(6, true);
-    playback_ = playback;
+    playback_ = new VaqPrimaryButton(tr("Play Macro"), QStringLiteral("play.fill"), ThemeGradient::vaqGreen(), nullptr);
     playback_->setObjectName(QStringLiteral("playbackButton"));
-    header->addStretch(1);
-    header->addWidget(record_);
-    header->addWidget(playback_);
-    header->addStretch(1);
-    return bar(QPalette::Base, header);
+    buttons->addWidget(record_, 1);
+    buttons->addWidget(playback_, 1);
+    stack->addLayout(buttons);
+    return header;
 }
 
 QWidget* RecordingView::buildContent() {
@@ -149,31 +119,10 @@ QWidget* RecordingView::buildContent() {
 }
 
 QWidget* RecordingView::buildEmptyState() {
-    auto* empty = new QWidget;
-    auto* emptyStack = new QVBoxLayout(empty);
-    emptyStack->setSpacing(12);
-    emptyStack->addStretch(1);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
-    auto* symbol = new QLabel;
-    QFont symbolFont = QApplication::font();
-    symbolFont.setPixelSize(48);
-    symbol->setPixmap(
-        SymbolIcons::pixmap(QStringLiteral("play.rectangle.on.hotspot"), secondary, symbolFont, devicePixelRatioF()));
-    emptyStack->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto* headline = new QLabel(tr("No Macro Paths Found"));
-    QFont headlineFont = QApplication::font();
-    headlineFont.setWeight(QFont::Bold);
-    headline->setFont(headlineFont);
-    headline->setAlignment(Qt::AlignCenter);
-    emptyStack->addWidget(headline);
-    auto* help = new QLabel(tr("Press 'Record Clicks' to log coordinates and clicks in real-time."));
-    help->setWordWrap(true);
-    help->setAlignment(Qt::AlignCenter);
-    help->setContentsMargins(20, 0, 20, 0);
-    help->setForegroundRole(QPalette::PlaceholderText);
-    emptyStack->addWidget(help);
-    emptyStack->addStretch(1);
-    return empty;
+    emptyState_ = new EmptyStateView({QStringLiteral("play.rectangle.on.hotspot"), 34, ThemeColors::red(), 0.1, 0.4},
+                                     tr("No Macro Paths Found"),
+                                     tr("Press 'Record Clicks' to log coordinates and clicks in real-time."));
+    return emptyState_;
 }
 
 QWidget* RecordingView::buildClicksList() {
@@ -181,49 +130,57 @@ QWidget* RecordingView::buildClicksList() {
     list_ = new QListView;
     list_->setObjectName(QStringLiteral("recordedClicks"));
     list_->setModel(model_);
-    list_->setAlternatingRowColors(true);
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
+    // The rows draw their own alternating surfaces on the screen's backdrop, as the other screens' lists do.
     list_->setFrameShape(QFrame::NoFrame);
+    list_->setAutoFillBackground(false);
+    list_->viewport()->setAutoFillBackground(false);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setItemDelegate(new RecordedClickDelegate(
-        [this] {
-            return accentColor(viewModel_.settingsManager().accentColor(),
-                               palette().color(QPalette::Window).lightness() < 128);
-        },
-        list_));
-    return list_;
+        [this] { return accentColor(viewModel_.settingsManager().accentColor(), view_style::isDark()); }, list_));
+    // Clear of the header's edge and the footer's line, as the other screens' lists are.
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 10, 0, 10);
+    column->addWidget(list_);
+    return holder;
 }
 
 QWidget* RecordingView::buildFooter() {
-    auto* footer = new QHBoxLayout;
-    footer->setSpacing(20);
-    import_ = new QPushButton(tr("Import JSON"));
+    auto* footer = new QWidget;
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(20, 12, 20, 12);
+    row->setSpacing(20);
+    // Neutral outlined buttons: the file actions sit below the screen's coloured ones.
+    import_ = new VaqGhostButton(tr("Import JSON"), QString(), ThemeColors::vaqTextPrimary(), nullptr);
     import_->setObjectName(QStringLiteral("importButton"));
-    export_ = new QPushButton(tr("Export JSON"));
+    export_ = new VaqGhostButton(tr("Export JSON"), QString(), ThemeColors::vaqTextPrimary(), nullptr);
     export_->setObjectName(QStringLiteral("exportButton"));
-    footer->addWidget(import_);
-    footer->addStretch(1);
-    footer->addWidget(export_);
-    return bar(QPalette::Window, footer);
+    row->addWidget(import_);
+    row->addStretch(1);
+    row->addWidget(export_);
+    return footer;
 }
 
 void RecordingView::connectButtons() {
-    connect(record_, &QPushButton::clicked, this, [this] {
+    connect(record_, &VaqPrimaryButton::clicked, this, [this] {
         if (viewModel_.isRecordingMacro()) {
             viewModel_.stopMacroRecording();
         } else {
             viewModel_.startMacroRecording();
         }
     });
-    connect(playback_, &QPushButton::clicked, this, [this] {
+    connect(playback_, &VaqPrimaryButton::clicked, this, [this] {
         if (viewModel_.isPlayingMacro()) {
             viewModel_.stopMacroPlayback();
         } else {
             viewModel_.playMacro();
         }
     });
-    connect(import_, &QPushButton::clicked, this, [this] { viewModel_.importMacro(); });
-    connect(export_, &QPushButton::clicked, this, [this] { viewModel_.exportMacro(); });
+    connect(import_, &VaqGhostButton::clicked, this, [this] { viewModel_.importMacro(); });
+    connect(export_, &VaqGhostButton::clicked, this, [this] { viewModel_.exportMacro(); });
 }
 
 void RecordingView::buildPulse() {
@@ -251,6 +208,10 @@ QString RecordingView::coordinateLine(ScreenPoint point) {
     return QStringLiteral("Coordinates: X: ") + coordinate(point.x) + QStringLiteral(", Y: ") + coordinate(point.y);
 }
 
+QString RecordingView::countLine(std::size_t clicks) {
+    return QString::number(static_cast<qulonglong>(clicks)) + QStringLiteral(" recorded clicks");
+}
+
 QString RecordingView::delayText(double delaySinceStart) {
     return QStringLiteral("+") + QString::fromStdString(platform::fixedDecimalText(delaySinceStart, 2)) +
            QStringLiteral("s");
@@ -264,6 +225,19 @@ void RecordingView::refreshPulse() {
         pulse_->start();
     }
     if (!breathe) pulse_->stop();
+}
+
+void RecordingView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    view_style::paintBackground(painter, rect());
+}
+
+void RecordingView::restyle() {
+    badge_->setPixmap(view_style::badge(ThemeGradient::accent(viewModel_.settingsManager().accentColor()),
+                                        QStringLiteral("waveform"), 36, 15));
+    view_style::restyle(this);
+    list_->viewport()->update();
+    update();
 }
 
 void RecordingView::showEvent(QShowEvent* event) {
@@ -297,7 +271,8 @@ bool RecordingView::isOnControls(const platform::GlobalPoint& point) const {
         // often handled before the window hears that the pointer is over it.
         const QWindow* own = window()->windowHandle();
         if (own == nullptr || QGuiApplication::topLevelAt(logical) != own) return false;
-        for (const QPushButton* button : {record_, playback_, import_, export_}) {
+        for (const QAbstractButton* button :
+             std::initializer_list<const QAbstractButton*>{record_, playback_, import_, export_}) {
             if (button->isVisible() && button->rect().contains(button->mapFromGlobal(logical))) return true;
         }
         return false;
@@ -314,20 +289,21 @@ void RecordingView::refresh() {
     const bool playing = viewModel_.isPlayingMacro();
     const bool empty = viewModel_.recordedClicks().empty();
 
-    record_->setText(recording ? tr("Stop Recording") : tr("Record Clicks"));
-    record_->setIcon(recording ? recordingDot() : symbolIcon(QStringLiteral("record.circle")));
+    record_->setLabel(recording ? tr("Stop Recording") : tr("Record Clicks"));
+    // While recording, the breathing dot stands in place of the symbol.
+    record_->setIcon(recording ? recordingDot() : QIcon());
     record_->setEnabled(recording || !playing);
     refreshPulse();
-    tint(record_, kRed, QStringLiteral("8px 16px"), recording);
 
-    playback_->setText(playing ? tr("Stop Playback") : tr("Play Macro"));
-    playback_->setIcon(symbolIcon(playing ? QStringLiteral("stop.fill") : QStringLiteral("play.fill")));
+    playback_->setLabel(playing ? tr("Stop Playback") : tr("Play Macro"));
+    playback_->setSymbol(playing ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"));
+    playback_->setGradient(playing ? ThemeGradient::vaqAmber() : ThemeGradient::vaqGreen());
     playback_->setEnabled(playing || !(recording || empty));
-    tint(playback_, playing ? kOrange : kGreen, QStringLiteral("4px 10px"));
 
     import_->setEnabled(!(recording || playing));
     export_->setEnabled(!(empty || recording || playing));
 
+    count_->setText(countLine(viewModel_.recordedClicks().size()));
     model_->setRecords(viewModel_.recordedClicks());
     content_->setCurrentIndex(empty ? 0 : 1);
     if (!empty && recording) list_->scrollToBottom();

@@ -5,9 +5,10 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstddef>
 
+class QLabel;
 class QListView;
-class QPushButton;
 class QStackedWidget;
 class QVariantAnimation;
 
@@ -16,10 +17,14 @@ namespace clicktrove {
 class AutoClickerViewModel;
 class EmptyStateView;
 class RecordedClicksModel;
+class VaqGhostButton;
+class VaqPrimaryButton;
 
 // The Recorder tab: records the user's own clicks as a macro, plays it back, lists every recorded click, and
 // imports or exports the macro as JSON. It keeps nothing: recording, playback and the files are the view
-// model's, and the buttons follow its recording and playback flags.
+// model's, and the buttons follow its recording and playback flags. Built like the other screens: a title
+// header with the record and playback buttons under it, the list or the empty state, and a footer with the
+// file buttons.
 class RecordingView final : public QWidget {
     Q_OBJECT
 public:
@@ -31,10 +36,14 @@ public:
     // "+2.50s".
     static QString delayText(double delaySinceStart);
 
-    QPushButton* recordButton() const { return record_; }
-    QPushButton* playbackButton() const { return playback_; }
-    QPushButton* importButton() const { return import_; }
-    QPushButton* exportButton() const { return export_; }
+    // "N recorded clicks".
+    static QString countLine(std::size_t clicks);
+
+    VaqPrimaryButton* recordButton() const { return record_; }
+    VaqPrimaryButton* playbackButton() const { return playback_; }
+    VaqGhostButton* importButton() const { return import_; }
+    VaqGhostButton* exportButton() const { return export_; }
+    QLabel* countLabel() const { return count_; }
     QListView* clicksList() const { return list_; }
     // Whether a press at this point (global coordinates, in the screen's pixels) lands on one of the screen's
     // buttons as they stand on screen now, with no other window lying over it.
@@ -43,6 +52,7 @@ public:
     bool isShowingEmptyState() const;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -57,12 +67,15 @@ private:
 
     void refresh();
     void refreshPulse();
+    void restyle();
 
     AutoClickerViewModel& viewModel_;
-    QPushButton* record_ = nullptr;
-    QPushButton* playback_ = nullptr;
-    QPushButton* import_ = nullptr;
-    QPushButton* export_ = nullptr;
+    QLabel* badge_ = nullptr;
+    QLabel* count_ = nullptr;
+    VaqPrimaryButton* record_ = nullptr;
+    VaqPrimaryButton* playback_ = nullptr;
+    VaqGhostButton* import_ = nullptr;
+    VaqGhostButton* export_ = nullptr;
     QStackedWidget* content_ = nullptr;
     EmptyStateView* emptyState_ = nullptr;
     QListView* list_ = nullptr;

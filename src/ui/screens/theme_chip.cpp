@@ -2,6 +2,7 @@
 
 #include "ui/design/design_font.hpp"
 #include "ui/design/focus_ring.hpp"
+#include "ui/design/legible_fill.hpp"
 #include "ui/design/rounded_shape.hpp"
 #include "ui/design/theme_colors.hpp"
 #include "ui/design/theme_gradient.hpp"
@@ -50,12 +51,15 @@ void ThemeChip::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
     const QPainterPath shape = continuousRoundedRect(box, 8);
+    QColor ink = ThemeColors::textSecondary(dark);
     if (selected_) {
-        painter.fillPath(shape, ThemeGradient::accent(accent_).toLinearGradient(box, dark, layoutDirection()));
+        const LegibleFill legible = LegibleFill::of(ThemeGradient::accent(accent_), dark);
+        painter.fillPath(shape, legible.fill().toLinearGradient(box, dark, layoutDirection()));
+        ink = legible.text();
     } else {
         painter.fillPath(shape, ThemeColors::surfaceRaised(dark));
     }
-    painter.setPen(selected_ ? QColor(Qt::white) : ThemeColors::textSecondary(dark));
+    painter.setPen(ink);
     painter.setFont(font());
     painter.drawText(box, Qt::AlignCenter, text());
     focus_ring::paint(painter, *this, box, 8, selected_);

@@ -156,6 +156,23 @@ TEST_F(DesignTest, PrimaryButtonShrinksAndGlowsPurpleWhileHoveredWhateverItsGrad
     }
 }
 
+// Half transparent while disabled, the button would show its own purple shadow through its fill: a disabled or
+// dimmed button casts none, and has it back once enabled again.
+TEST_F(DesignTest, PrimaryButtonCastsNoShadowWhileDisabledOrDimmed) {
+    VaqPrimaryButton button("Play Macro", "play.fill", ThemeGradient::vaqGreen(), nullptr);
+    const ShadowUnderlay* shadow = button.shadowUnderlay();
+    ASSERT_NE(shadow, nullptr);
+    const auto alpha = [&] { return shadow->shadow().color.alphaF(); };
+    button.setEnabled(false);
+    EXPECT_EQ(alpha(), 0.0);
+    button.setEnabled(true);
+    EXPECT_NEAR(alpha(), 0.3, 0.01);
+    button.setDimming(0.4);
+    EXPECT_EQ(alpha(), 0.0);
+    button.setDimming(1.0);
+    EXPECT_NEAR(alpha(), 0.3, 0.01);
+}
+
 // Runs a component's animation to its end without waiting: the animations are its only QVariantAnimation.
 void finishAnimation(QObject* component, int at = -1) {
     auto* animation = component->findChild<QVariantAnimation*>();

@@ -8,10 +8,13 @@
 #include "platform/fake/manual_main_queue.hpp"
 #include "services/permission_manager.hpp"
 #include "support/temp_home.hpp"
+#include "ui/design/contrast_ratio.hpp"
 
 #include <gtest/gtest.h>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -98,6 +101,29 @@ TEST_F(PermissionOverlayTest, StepsShowTheProgramNameInBoldWithoutMarkup) {
     EXPECT_EQ(second->textFormat(), Qt::RichText);
     EXPECT_TRUE(second->text().contains(QStringLiteral("<b>Clicktrove</b>")));
     for (const QLabel* step : view->stepLabels()) EXPECT_FALSE(step->text().contains(QStringLiteral("**")));
+}
+
+// The orange button's label, white before, read at 2.2:1; it reads at 4.5:1 or better in both appearances.
+TEST_F(PermissionOverlayTest, OpenSettingsLabelReadsOnItsOrangeInBothAppearances) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::Window, dark ? QColor(30, 30, 30) : QColor(240, 240, 240));
+        view->setPalette(palette);
+        QPushButton& button = *view->openSettingsButton();
+        button.resize(button.sizeHint());
+        const QImage image = button.grab().toImage();
+        const QColor fill = image.pixelColor(3, image.height() / 2);
+        EXPECT_GT(fill.hsvHueF(), 25.0 / 360) << "still orange";
+        EXPECT_LT(fill.hsvHueF(), 45.0 / 360) << "still orange";
+        double best = 1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                best = std::max(best, contrast_ratio::between(image.pixelColor(x, y), fill));
+            }
+        }
+        EXPECT_GE(best, contrast_ratio::kTextMinimum) << "the label's solid strokes against the fill";
+    }
 }
 
 }  // namespace

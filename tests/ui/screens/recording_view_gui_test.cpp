@@ -3,15 +3,19 @@
 #include "engine/model_json.hpp"
 #include "session/view_model_rig.hpp"
 #include "ui/design/focus_ring.hpp"
+#include "ui/design/vaq_ghost_button.hpp"
+#include "ui/design/vaq_primary_button.hpp"
+#include "ui/screens/recorded_click_delegate.hpp"
 #include "ui/screens/recorded_clicks_model.hpp"
 #include "ui/support/widget_events.hpp"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QFontInfo>
 #include <QHideEvent>
 #include <QImage>
+#include <QLabel>
 #include <QListView>
-#include <QPushButton>
 #include <QShowEvent>
 #include <QVariantAnimation>
 #include <cmath>
@@ -198,7 +202,7 @@ TEST_F(RecordingViewTest, AClickedButtonCarriesNoFocusMarkAndTabRingsItWithoutMo
     view->show();
     view->activateWindow();
     QApplication::processEvents();
-    QPushButton& playback = *view->playbackButton();
+    VaqPrimaryButton& playback = *view->playbackButton();
     click(&playback);
     ASSERT_TRUE(vm->isPlayingMacro());
     EXPECT_EQ(playback.text(), "Stop Playback");
@@ -222,6 +226,45 @@ TEST_F(RecordingViewTest, AClickedButtonCarriesNoFocusMarkAndTabRingsItWithoutMo
     EXPECT_GT(ring.lightness(), 220) << "a white ring along the edge";
     EXPECT_GT(ring.lightness() - plain.lightness(), 40);
     playback.click();
+}
+
+// Built like the other screens: their title header, the two header buttons one height side by side in every
+// state, each in its colour, and the rows' captions at the design's caption size, not a few pixels.
+TEST_F(RecordingViewTest, TheScreenHasTheSiblingsHeaderAndItsButtonsKeepOneHeight) {
+    view->show();
+    const auto* title = view->findChild<QLabel*>(QStringLiteral("screenTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Recorder"));
+    EXPECT_EQ(view->countLabel()->text(), QStringLiteral("0 recorded clicks"));
+    importRecords(twoRecords());
+    EXPECT_EQ(view->countLabel()->text(), QStringLiteral("2 recorded clicks"));
+
+    VaqPrimaryButton& record = *view->recordButton();
+    VaqPrimaryButton& playback = *view->playbackButton();
+    const auto expectPair = [&](const char* state, const ThemeGradient& playbackFill) {
+        SCOPED_TRACE(state);
+        QApplication::processEvents();
+        EXPECT_EQ(record.height(), playback.height());
+        EXPECT_EQ(record.width(), playback.width());
+        EXPECT_EQ(record.y(), playback.y());
+        EXPECT_GT(record.mapTo(view.get(), QPoint(0, 0)).y(), title->mapTo(view.get(), QPoint(0, title->height())).y())
+            << "under the title";
+        EXPECT_EQ(record.gradient(), ThemeGradient::vaqRed());
+        EXPECT_EQ(playback.gradient(), playbackFill);
+    };
+    expectPair("idle", ThemeGradient::vaqGreen());
+    playback.click();
+    ASSERT_TRUE(vm->isPlayingMacro());
+    expectPair("playing", ThemeGradient::vaqAmber());
+    playback.click();
+    record.click();
+    ASSERT_TRUE(vm->isRecordingMacro());
+    EXPECT_FALSE(record.icon().isNull()) << "the recording dot";
+    expectPair("recording", ThemeGradient::vaqGreen());
+    record.click();
+
+    EXPECT_GE(QFontInfo(RecordedClickDelegate::captionLineFont()).pixelSize(), 11);
+    EXPECT_GE(QFontInfo(RecordedClickDelegate::typeLineFont()).pixelSize(), 13);
 }
 
 TEST_F(RecordingViewTest, RowsShowEachRecordAndGrowDuringARecording) {

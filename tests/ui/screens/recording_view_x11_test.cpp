@@ -8,11 +8,12 @@
 #include "platform/x11/x11_mouse_input.hpp"
 #include "session/view_model_rig.hpp"
 #include "support/child_process.hpp"
+#include "ui/design/vaq_ghost_button.hpp"
+#include "ui/design/vaq_primary_button.hpp"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QPushButton>
 #include <QWindow>
 #include <chrono>
 #include <functional>

@@ -347,7 +347,7 @@ TEST_F(MainViewTest, ToastStaysClearOfTheScreenTitleAndTheRecorderButtonsAtEvery
         {MainViewTab::presets, {"screenTitle"}},
         {MainViewTab::history, {"screenTitle"}},
         {MainViewTab::settings, {"screenTitle"}},
-        {MainViewTab::recorder, {"recordButton", "playbackButton"}},
+        {MainViewTab::recorder, {"screenTitle", "recordButton", "playbackButton"}},
     };
     for (const auto& [tab, clearOf] : screens) {
         window.selectTab(tab);

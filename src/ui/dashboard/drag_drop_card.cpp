@@ -89,6 +89,13 @@ QLayout* DragDropCard::buildDurationRow() {
     VaqTextFieldStyle::apply(duration_);
     duration_->setFixedWidth(80);
     durationRow->addWidget(duration_);
+    // The field shows "seconds" only while empty; with 0.5 in it nothing else says it is not milliseconds, as
+    // the interval's fields and the jitter row are. Named in the same small type as their units.
+    durationUnit_ =
+        new ThemedLabel(tr("seconds"), designFont(10, QFont::DemiBold), ThemeColors::vaqTextSecondary(), details_);
+    durationUnit_->setObjectName("DurationUnit");
+    durationRow->addSpacing(6);
+    durationRow->addWidget(durationUnit_);
     connect(duration_, &NumberField::decimalCommitted, this,
             [this](double v) { viewModel_.editConfig([v](ClickConfig& c) { c.dragDuration = v; }); });
     return durationRow;

@@ -283,6 +283,26 @@ TEST_F(DashboardTest, TheRemainingTileShowsEveryCountLegiblyInsideItself) {
     }
 }
 
+// The field's own title "seconds" is gone once it holds a value; the unit stands beside it, as the interval's
+// fields and the jitter row show theirs.
+TEST_F(DashboardTest, TheDragDurationSaysItsUnit) {
+    DragDropCard& card = *dashboard->dragDropCard();
+    EXPECT_TRUE(card.details()->isHidden());
+    card.enableToggle()->click();
+    vm->editConfig([](ClickConfig& config) { config.dragDuration = 2; });
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(card.durationField()->text(), "2");
+    const QLabel& unit = *card.durationUnit();
+    EXPECT_EQ(unit.text(), "seconds");
+    EXPECT_TRUE(unit.isVisibleTo(&card));
+    const QRect field(card.durationField()->mapTo(&card, QPoint(0, 0)), card.durationField()->size());
+    const QRect shown(unit.mapTo(&card, QPoint(0, 0)), unit.size());
+    EXPECT_GT(shown.left(), field.right()) << "after the value";
+    EXPECT_TRUE(shown.top() < field.bottom() && shown.bottom() > field.top()) << "on the field's line";
+    EXPECT_LE(shown.right(), card.rect().right());
+    EXPECT_GE(unit.width(), unit.sizeHint().width()) << "not cut";
+}
+
 TEST(RunStatusColor, ChosenByThePhaseWhoseStatusItColours) {
     const struct {
         RunPhase phase;

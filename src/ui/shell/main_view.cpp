@@ -297,14 +297,16 @@ std::vector<QRect> MainView::toastKeepClear() const {
 }
 
 void MainView::refreshToast() {
+    // Where the controls stand is looked up only while there is a notice, and before it slides in, so that it
+    // slides straight to its place.
+    if (viewModel_.toastMessage()) toast_->placeIn(rect(), toastKeepClear());
     toast_->setMessage(viewModel_.toastMessage(), viewModel_.toastIsFailure());
-    toast_->placeIn(rect(), toastKeepClear());
     toast_->raise();
 }
 
 void MainView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    toast_->placeIn(rect(), toastKeepClear());
+    toast_->placeIn(rect(), toast_->isShowingMessage() ? toastKeepClear() : std::vector<QRect>());
 }
 
 void MainView::paintEvent(QPaintEvent*) {

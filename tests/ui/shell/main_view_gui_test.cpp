@@ -236,6 +236,8 @@ TEST_F(MainViewTest, StartWithoutPermissionStartsNothing) {
 
 TEST_F(MainViewTest, ToastShowsTheMessageUntilTheViewModelClearsIt) {
     const auto window = makeWindow();
+    // A screen with nothing at its top: the Dashboard's header holds its Save buttons there, which no notice covers.
+    window->selectTab(MainViewTab::about);
     ToastView& toast = *window->toast();
     EXPECT_FALSE(toast.isShowingMessage());
     EXPECT_TRUE(toast.isHidden());
@@ -441,6 +443,7 @@ TEST_F(MainViewTest, ANoticeCoversNoControlAndShortensALongName) {
                         << control->metaObject()->className() << " " << control->objectName().toStdString();
                 }
                 EXPECT_TRUE(window.rect().contains(bubble));
+                EXPECT_EQ(window.toast()->geometry().center().x(), bubble.center().x()) << "slides straight in";
                 EXPECT_EQ(window.toast()->message(), n.notice) << "the message itself is whole";
                 const QString shown = window.toast()->shownText();
                 EXPECT_EQ(shown.contains(QChar(0x2026)), n.shortened);

@@ -50,6 +50,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -283,8 +284,8 @@ TEST_F(DashboardTest, TheRemainingTileShowsEveryCountLegiblyInsideItself) {
     }
 }
 
-// The field's own title "seconds" is gone once it holds a value; the unit stands beside it, as the interval's
-// fields and the jitter row show theirs.
+// The field's own title "seconds" is gone once it holds a value; the unit stands under it, as the interval's
+// fields show theirs.
 TEST_F(DashboardTest, TheDragDurationSaysItsUnit) {
     DragDropCard& card = *dashboard->dragDropCard();
     EXPECT_TRUE(card.details()->isHidden());
@@ -297,9 +298,9 @@ TEST_F(DashboardTest, TheDragDurationSaysItsUnit) {
     EXPECT_TRUE(unit.isVisibleTo(&card));
     const QRect field(card.durationField()->mapTo(&card, QPoint(0, 0)), card.durationField()->size());
     const QRect shown(unit.mapTo(&card, QPoint(0, 0)), unit.size());
-    EXPECT_GT(shown.left(), field.right()) << "after the value";
-    EXPECT_TRUE(shown.top() < field.bottom() && shown.bottom() > field.top()) << "on the field's line";
-    EXPECT_LE(shown.right(), card.rect().right());
+    EXPECT_GT(shown.top(), field.bottom()) << "under the value";
+    EXPECT_LE(std::abs(shown.center().x() - field.center().x()), 1) << "centred on it";
+    EXPECT_TRUE(card.rect().contains(shown));
     EXPECT_GE(unit.width(), unit.sizeHint().width()) << "not cut";
 }
 

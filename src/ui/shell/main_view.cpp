@@ -28,8 +28,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QScrollBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <utility>

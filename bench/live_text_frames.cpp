@@ -1,11 +1,15 @@
 // What a new text of a live figure costs the GUI thread: the three figures a run report changes (a click count, a
-// rate, a clock), each in a LiveText in the font of its statistic tile, handed a new text and painted into an image,
-// as the tiles are at every report. Reports the GUI thread's CPU per text, split into setting it and painting it.
+// rate, a clock), each in a LiveText in the font of its statistic tile, kept inside its place as the tile keeps it,
+// handed a new text and painted into an image, as the tiles are at every report. Reports the GUI thread's CPU per
+// text, split into setting it and painting it. With --long the click count is a 19-digit remaining count, which the
+// place is too narrow for: the cost of a figure shrunk and written short.
 //
-//   live_text_frames [--texts N]
+//   live_text_frames [--texts N] [--long]
 #include "support/cpu_clock.hpp"
 #include "ui/design/design_font.hpp"
 #include "ui/design/live_text.hpp"
+#include "ui/design/short_count.hpp"
+#include "ui/design/vaq_stat_badge.hpp"
 
 #include <QApplication>
 #include <QImage>
@@ -29,11 +33,14 @@ QString clockText(long seconds) {
 
 int main(int argc, char** argv) {
     int texts = 3000;
+    bool longCount = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--texts") == 0 && i + 1 < argc) {
             texts = std::max(3, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--long") == 0) {
+            longCount = true;
         } else {
-            std::fprintf(stderr, "usage: live_text_frames [--texts N]\n");
+            std::fprintf(stderr, "usage: live_text_frames [--texts N] [--long]\n");
             return 2;
         }
     }
@@ -44,16 +51,19 @@ int main(int argc, char** argv) {
     for (clicktrove::LiveText& figure : figures) {
         figure.setFont(clicktrove::designFont(18, QFont::Bold, clicktrove::FontDesign::rounded));
         figure.setAlignment(Qt::AlignCenter);
+        figure.setContentsMargins(8, 0, 8, 0);
+        figure.setShrinkToFit(clicktrove::VaqStatBadge::kMinimumValuePixels, clicktrove::shortCount);
         figure.resize(160, 28);
     }
     QImage image(figures[0].size(), QImage::Format_ARGB32_Premultiplied);
 
     // Figures that move the way a run's do, each text a new one: clicks by a few per report, the rate around a
     // value, the clock by a second (a real clock repeats its text between seconds, which costs nothing).
-    const auto textFor = [](int figure, long report) {
+    const auto textFor = [longCount](int figure, long report) {
         switch (figure) {
             case 0:
-                return QString::number(1000 + report * 7);
+                return longCount ? QString::number(9223372036854775807LL - report * 7)
+                                 : QString::number(1000 + report * 7);
             case 1:
                 return QString::number(95 + report % 11) + QStringLiteral(" CPS");
             default:

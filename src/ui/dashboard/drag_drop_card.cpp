@@ -88,7 +88,18 @@ QLayout* DragDropCard::buildDurationRow() {
     duration_->setAccessibleName(tr("Duration"));
     VaqTextFieldStyle::apply(duration_);
     duration_->setFixedWidth(80);
-    durationRow->addWidget(duration_);
+    // The field shows "seconds" only while empty; with 0.5 in it nothing else would say it is not milliseconds.
+    // Named under the field, as the interval's fields name theirs, so the field stays in line with the X and Y
+    // fields above it.
+    auto* fieldColumn = new QVBoxLayout();
+    fieldColumn->setSpacing(4);
+    fieldColumn->addWidget(duration_);
+    durationUnit_ =
+        new ThemedLabel(tr("seconds"), designFont(10, QFont::DemiBold), ThemeColors::vaqTextSecondary(), details_);
+    durationUnit_->setObjectName("DurationUnit");
+    durationUnit_->setAlignment(Qt::AlignCenter);
+    fieldColumn->addWidget(durationUnit_, 0, Qt::AlignHCenter);
+    durationRow->addLayout(fieldColumn);
     connect(duration_, &NumberField::decimalCommitted, this,
             [this](double v) { viewModel_.editConfig([v](ClickConfig& c) { c.dragDuration = v; }); });
     return durationRow;

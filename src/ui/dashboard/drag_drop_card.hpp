@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLayout;
 
 namespace clicktrove {
@@ -22,6 +23,8 @@ public:
     PointRow* startRow() const { return start_; }
     PointRow* endRow() const { return end_; }
     NumberField* durationField() const { return duration_; }
+    // The unit beside the duration field: the field's own title is gone once it holds a value.
+    QLabel* durationUnit() const { return durationUnit_; }
 
 private:
     QLayout* buildHeader();
@@ -36,6 +39,7 @@ private:
     PointRow* start_ = nullptr;
     PointRow* end_ = nullptr;
     NumberField* duration_ = nullptr;
+    QLabel* durationUnit_ = nullptr;
 };
 
 }  // namespace clicktrove

@@ -8,6 +8,7 @@
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
 #include "ui/design/theme_gradient.hpp"
+#include "ui/design/toast_clearance.hpp"
 #include "ui/design/vaq_ghost_button.hpp"
 #include "ui/widgets/themed_label.hpp"
 
@@ -86,6 +87,8 @@ PresetHeaderCard::PresetHeaderCard(AutoClickerViewModel& viewModel, std::functio
     title_ = new ThemedLabel(QString(), designFont(13, QFont::Bold, FontDesign::rounded), ThemeColors::vaqTextPrimary(),
                              this);
     title_->setObjectName("PresetTitle");
+    // "Saved changes to '...'" must not hide the name it speaks of.
+    toast_clearance::mark(title_);
     title_->setElideMode(Qt::ElideRight);
     // Never wider than its text, so the badge keeps its 6 points whatever room the row has.
     title_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);

@@ -5,10 +5,13 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace clicktrove {
 
@@ -29,9 +32,75 @@ void LiveText::setText(const QString& text) {
         QAccessible::updateAccessibility(&changed);
     }
     shape();
-    // Only a text wider than the place it has needs the layouts; a narrower one is drawn where the old one was.
-    if (textWidth() > width()) updateGeometry();
+    if (minimumPixelSize_) {
+        refit();
+    } else if (textWidth() > width()) {
+        // Only a text wider than the place it has needs the layouts; a narrower one is drawn where the old one was.
+        updateGeometry();
+    }
     backdrop_->requestFrame();
+}
+
+void LiveText::setShrinkToFit(int minimumPixelSize, Shorten shorten) {
+    minimumPixelSize_ = minimumPixelSize;
+    shorten_ = std::move(shorten);
+    refit();
+    updateGeometry();
+    backdrop_->requestFrame();
+}
+
+namespace {
+
+QStaticText shapedText(const QString& text, const QFont& font) {
+    QStaticText shaped(text);
+    shaped.setTextFormat(Qt::PlainText);
+    shaped.prepare(QTransform(), font);
+    return shaped;
+}
+
+int widthOf(const QStaticText& shaped) {
+    return static_cast<int>(std::ceil(shaped.size().width()));
+}
+
+}  // namespace
+
+void LiveText::refit() {
+    const int room = contentsRect().width();
+    // The run's figures nearly always fit: one comparison, and the glyphs already laid out are drawn.
+    if (textWidth() <= room || room <= 0) {
+        if (fit_) {
+            fit_.reset();
+            setToolTip(QString());
+        }
+        return;
+    }
+    const int full = QFontInfo(font()).pixelSize();
+    const int least = std::min(full, *minimumPixelSize_);
+    QFont smaller = font();
+    const auto fitIn = [&](const QString& text, int naturalWidth) -> std::optional<Fitted> {
+        // The width follows the size closely; the first guess nearly always fits, a hinted one may need a step.
+        for (int pixels = std::min(full - 1, full * room / std::max(1, naturalWidth)); pixels >= least; --pixels) {
+            smaller.setPixelSize(pixels);
+            QStaticText shaped = shapedText(text, smaller);
+            if (widthOf(shaped) <= room) return Fitted{text, smaller, shaped, shaped.size().toSize()};
+        }
+        return std::nullopt;
+    };
+    std::optional<Fitted> fitted = fitIn(text_, textWidth());
+    const QString shortened = shorten_ && !fitted ? shorten_(text_) : text_;
+    if (!fitted && shortened != text_) {
+        fitted = fitIn(shortened, widthOf(shapedText(shortened, font())));
+    }
+    if (!fitted) {
+        // Legible before complete: at the smallest size, cut at the end where it still overflows.
+        smaller.setPixelSize(least);
+        const QString elided = QFontMetrics(smaller).elidedText(shortened, Qt::ElideRight, room);
+        QStaticText shaped = shapedText(elided, smaller);
+        fitted = Fitted{elided, smaller, shaped, shaped.size().toSize()};
+    }
+    fit_ = std::move(fitted);
+    // The whole figure stays one hover away, as the screen reader reads it.
+    setToolTip(fit_->text != text_ ? text_ : QString());
 }
 
 void LiveText::shape() {
@@ -54,10 +123,13 @@ void LiveText::setAlignment(Qt::Alignment alignment) {
 }
 
 QSize LiveText::sizeHint() const {
-    return {textWidth(), lineHeight_};
+    const QMargins margins = contentsMargins();
+    return {textWidth() + margins.left() + margins.right(), lineHeight_ + margins.top() + margins.bottom()};
 }
 
 QSize LiveText::minimumSizeHint() const {
+    // A text kept inside fits any width down to its minimum size's first character.
+    if (minimumPixelSize_) return {0, sizeHint().height()};
     return sizeHint();
 }
 
@@ -66,9 +138,15 @@ void LiveText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!backdrop_->image().isNull()) painter.drawImage(QPointF(0, 0), backdrop_->image());
     if (text_.isEmpty()) return;
-    const QSize size(textWidth(), lineHeight_);
-    const QRect place = QStyle::alignedRect(layoutDirection(), alignment_, size, rect());
     painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
+    if (fit_) {
+        const QRect place = QStyle::alignedRect(layoutDirection(), alignment_, fit_->size, contentsRect());
+        painter.setFont(fit_->font);
+        painter.drawStaticText(place.topLeft(), fit_->shaped);
+        return;
+    }
+    const QSize size(textWidth(), lineHeight_);
+    const QRect place = QStyle::alignedRect(layoutDirection(), alignment_, size, contentsRect());
     if (counter_) {
         painter.drawGlyphRun(place.topLeft(), counter_->glyphs);
     } else {
@@ -82,12 +160,18 @@ void LiveText::changeEvent(QEvent* event) {
             lineHeight_ = QFontMetrics(font()).height();
             glyphs_.reset();
             shape();
+            if (minimumPixelSize_) refit();
             updateGeometry();
             break;
         default:
             break;
     }
     QWidget::changeEvent(event);
+}
+
+void LiveText::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (minimumPixelSize_) refit();
 }
 
 }  // namespace clicktrove

@@ -5,6 +5,7 @@
 #include <QStaticText>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 namespace clicktrove {
@@ -32,17 +33,41 @@ public:
     Qt::Alignment alignment() const { return alignment_; }
     void setAlignment(Qt::Alignment alignment);
 
+    // A shortened form of a text, or the text itself when it has none.
+    using Shorten = std::function<QString(const QString&)>;
+    // Keeps every text inside the contents rectangle instead of asking for more room: a text that does not fit
+    // is drawn in a smaller font, down to `minimumPixelSize`; below that, its shortened form is (shrunk the same
+    // way); what still does not fit is elided at its end. A text that fits costs nothing more than before.
+    void setShrinkToFit(int minimumPixelSize, Shorten shorten = {});
+    // What is drawn, and in which font: the text in the widget's font, or its fitted form.
+    QString shownText() const { return fit_ ? fit_->text : text_; }
+    QFont shownFont() const { return fit_ ? fit_->font : font(); }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Fitted {
+        QString text;
+        QFont font;
+        QStaticText shaped;
+        QSize size;
+    };
+
     // Lays the text out anew in the current font.
     void shape();
     int textWidth() const;
+    // Fits the text to the contents width again, when it is to be kept inside.
+    void refit();
+
+    std::optional<int> minimumPixelSize_;  // set when texts are kept inside
+    Shorten shorten_;
+    std::optional<Fitted> fit_;  // the text as drawn while it does not fit in the widget's font
 
     QString text_;
     std::optional<CounterGlyphs> glyphs_;  // the current font's, from its first text they may lay out

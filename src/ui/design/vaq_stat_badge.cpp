@@ -3,6 +3,7 @@
 #include "ui/design/design_font.hpp"
 #include "ui/design/live_text.hpp"
 #include "ui/design/rounded_shape.hpp"
+#include "ui/design/short_count.hpp"
 #include "ui/design/straight_strip_painter.hpp"
 #include "ui/design/symbol_icon_label.hpp"
 #include "ui/design/theme_appearance.hpp"
@@ -20,6 +21,8 @@ namespace {
 constexpr qreal kCornerRadius = 12.0;
 constexpr int kVerticalPadding = 12;
 constexpr int kSpacing = 4;
+// The value keeps clear of the rounded border when it has to shrink.
+constexpr int kValueInset = 8;
 }  // namespace
 
 VaqStatBadge::VaqStatBadge(QString label, QString value, AdaptiveColor valueColor, std::optional<QString> icon,
@@ -33,8 +36,12 @@ VaqStatBadge::VaqStatBadge(QString label, QString value, AdaptiveColor valueColo
     iconLabel_ = new SymbolIconLabel(icon_.value_or(QString()), ThemeColors::vaqTextSecondary(), designFont(11), this);
     iconLabel_->setVisible(icon_.has_value());
     value_ = new LiveText(this);
-    value_->setFont(designFont(18, QFont::Bold, FontDesign::rounded));
+    value_->setFont(designFont(kValuePixels, QFont::Bold, FontDesign::rounded));
     value_->setAlignment(Qt::AlignCenter);
+    // A count the tile is too narrow for (a maximum of 2^63 - 1 clicks remaining) shrinks, then is written short,
+    // rather than be cut at the tile's edges.
+    value_->setContentsMargins(kValueInset, 0, kValueInset, 0);
+    value_->setShrinkToFit(kMinimumValuePixels, shortCount);
     value_->setText(value);
     caption_ = new QLabel(label, this);
     caption_->setTextFormat(Qt::PlainText);

@@ -19,6 +19,10 @@ class SymbolIconLabel;
 class VaqStatBadge final : public QWidget {
     Q_OBJECT
 public:
+    // The value's full size and the smallest it shrinks to when the tile is too narrow for it.
+    static constexpr int kValuePixels = 18;
+    static constexpr int kMinimumValuePixels = 12;
+
     VaqStatBadge(QString label, QString value, AdaptiveColor valueColor, std::optional<QString> icon = std::nullopt,
                  QWidget* parent = nullptr);
 

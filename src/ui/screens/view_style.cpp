@@ -5,6 +5,7 @@
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
 #include "ui/design/theme_gradient.hpp"
+#include "ui/design/toast_clearance.hpp"
 
 #include <QApplication>
 #include <QFrame>
@@ -120,16 +121,12 @@ TitleBlock addTitleBlock(QBoxLayout* row, const QString& title, QFont::Weight co
     return {badge, count};
 }
 
-namespace {
-constexpr const char* kKeepClearOfToast = "keepClearOfToast";
-}
-
 void keepClearOfToast(QWidget* widget) {
-    widget->setProperty(kKeepClearOfToast, true);
+    toast_clearance::mark(widget);
 }
 
 bool keepsClearOfToast(const QWidget* widget) {
-    return widget->property(kKeepClearOfToast).toBool();
+    return toast_clearance::isMarked(widget);
 }
 
 QWidget* divider() {

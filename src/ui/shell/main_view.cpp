@@ -10,8 +10,8 @@
 #include "ui/dashboard/save_as_preset_sheet.hpp"
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_gradient.hpp"
+#include "ui/design/toast_clearance.hpp"
 #include "ui/screens/settings_view.hpp"
-#include "ui/screens/view_style.hpp"
 #include "ui/shell/floating_panel.hpp"
 #include "ui/shell/floating_panel_toggle.hpp"
 #include "ui/shell/screen_stage.hpp"
@@ -19,6 +19,9 @@
 #include "ui/shell/toast_view.hpp"
 #include "ui/shell/window_frame_placement.hpp"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -26,6 +29,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <utility>
@@ -242,28 +246,67 @@ QWidget* MainView::makeContent(int key) {
     return new QWidget(detail_);
 }
 
-QRect MainView::toastKeepClear() const {
-    QRect clear;
+namespace {
+
+// What a pointer or the keyboard acts on. A plain scroll area is only what holds the screen; a list's items are
+// acted on.
+bool isControl(const QWidget* widget) {
+    if (qobject_cast<const QAbstractButton*>(widget) != nullptr ||
+        qobject_cast<const QAbstractSlider*>(widget) != nullptr ||
+        qobject_cast<const QAbstractItemView*>(widget) != nullptr) {
+        return true;
+    }
+    if (qobject_cast<const QAbstractScrollArea*>(widget) != nullptr) return false;
+    return widget->focusPolicy() != Qt::NoFocus;
+}
+
+// The part of `widget` its ancestors up to `top` leave in sight (a row scrolled out of its column is not),
+// in `top`'s coordinates.
+QRect shownPart(const QWidget* widget, const QWidget* top) {
+    QRect part = widget->rect();
+    for (const QWidget* at = widget; at != top && at->parentWidget() != nullptr; at = at->parentWidget()) {
+        part = part.translated(at->pos()) & at->parentWidget()->rect();
+    }
+    return part;
+}
+
+}  // namespace
+
+std::vector<QRect> MainView::toastKeepClear() const {
+    std::vector<QRect> clear;
+    const auto add = [&](QWidget* root, QPoint origin, const QRect& within) {
+        for (const QWidget* widget : root->findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(root)) continue;
+            if (!isControl(widget) && !toast_clearance::isMarked(widget)) continue;
+            const QRect part = shownPart(widget, root).translated(origin) & within;
+            if (!part.isEmpty()) clear.push_back(part);
+        }
+    };
+    add(sidebar_, sidebar_->pos(), sidebar_->geometry());
+    // The detail area's own scroll bars, where the window is smaller than the screen.
+    for (QWidget* bar : {static_cast<QWidget*>(detailScroll_->horizontalScrollBar()),
+                         static_cast<QWidget*>(detailScroll_->verticalScrollBar())}) {
+        if (bar->isVisibleTo(this)) clear.push_back(QRect(bar->mapTo(this, QPoint(0, 0)), bar->size()));
+    }
     if (content_ == nullptr) return clear;
     if (content_->layout() != nullptr) content_->layout()->activate();
-    // Where the screen stands once in place, whatever its transition is doing now.
-    const QPoint origin = detail_->mapTo(this, QPoint(0, 0));
-    for (const QWidget* widget : content_->findChildren<QWidget*>()) {
-        if (widget->isHidden() || !view_style::keepsClearOfToast(widget)) continue;
-        clear |= QRect(origin + widget->mapTo(content_, QPoint(0, 0)), widget->size());
-    }
+    // Where the screen stands once in place, whatever its transition is doing now, as far as the area shows it.
+    const QRect viewport(detailScroll_->viewport()->mapTo(this, QPoint(0, 0)), detailScroll_->viewport()->size());
+    add(content_, detail_->mapTo(this, QPoint(0, 0)), viewport);
     return clear;
 }
 
 void MainView::refreshToast() {
+    // Where the controls stand is looked up only while there is a notice, and before it slides in, so that it
+    // slides straight to its place.
+    if (viewModel_.toastMessage()) toast_->placeIn(rect(), toastKeepClear());
     toast_->setMessage(viewModel_.toastMessage(), viewModel_.toastIsFailure());
-    toast_->placeIn(rect(), toastKeepClear());
     toast_->raise();
 }
 
 void MainView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    toast_->placeIn(rect(), toastKeepClear());
+    toast_->placeIn(rect(), toast_->isShowingMessage() ? toastKeepClear() : std::vector<QRect>());
 }
 
 void MainView::paintEvent(QPaintEvent*) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class QScreen;
 class QScrollArea;
@@ -104,8 +105,9 @@ private:
     void fitScreen();
     void refreshContent();
     void refreshToast();
-    // What of the shown screen the toast must not cover (its title), in this widget's coordinates.
-    QRect toastKeepClear() const;
+    // What the toast must not cover, in this widget's coordinates: every control of the sidebar and of the
+    // shown screen (where the screen stands once in place), and the screen's title.
+    std::vector<QRect> toastKeepClear() const;
     void refreshAccent();
     QWidget* makeContent(int key);
     QWidget* makeDashboard();

@@ -6,11 +6,14 @@
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
 #include "ui/design/theme_gradient.hpp"
+#include "ui/shell/notice_names.hpp"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace clicktrove {
 
@@ -23,11 +26,11 @@ constexpr int kIcon = 16;
 constexpr int kSpacing = 8;
 constexpr double kRadius = 20;
 
-QFont messageFont() {
+}  // namespace
+
+QFont ToastView::messageFont() {
     return designFont(13, QFont::DemiBold);
 }
-
-}  // namespace
 
 ToastView::ToastView(QWidget* parent) : QWidget(parent) {
     setObjectName("Toast");
@@ -57,6 +60,7 @@ void ToastView::setMessage(const std::optional<QString>& message, bool failure) 
     }
     const bool entering = !showing_;
     message_ = *message;
+    shown_ = message_;
     failure_ = failure;
     showing_ = true;
     if (!area_.isNull()) {
@@ -75,11 +79,11 @@ void ToastView::setMessage(const std::optional<QString>& message, bool failure) 
     update();
 }
 
-void ToastView::placeIn(const QRect& area, const QRect& keepClear) {
+void ToastView::placeIn(const QRect& area, std::vector<QRect> keepClear) {
     area_ = area;
-    keepClear_ = keepClear;
+    keepClear_ = std::move(keepClear);
     if (!showing_) return;
-    const QRect target = targetGeometry(area, keepClear);
+    const QRect target = targetGeometry(area_, keepClear_);
     if (slide_->state() == QAbstractAnimation::Running) {
         slide_->setEndValue(target.topLeft());
         resize(target.size());
@@ -88,29 +92,56 @@ void ToastView::placeIn(const QRect& area, const QRect& keepClear) {
     }
 }
 
-QSize ToastView::bubbleSize(int maxWidth) const {
-    const QFontMetrics fm(messageFont());
-    const int textMax = std::max(40, maxWidth - 2 * kPadX - kIcon - kSpacing);
-    const QRect text = fm.boundingRect(QRect(0, 0, textMax, 10000), Qt::TextWordWrap, message_);
+QSize ToastView::bubbleSize(int maxWidth) {
+    const QFont font = messageFont();
+    const int textMax = std::max(40, std::min(maxWidth, kMaxBubbleWidth) - 2 * kPadX - kIcon - kSpacing);
+    shown_ = elideNoticeNames(message_, font, textMax);
+    const QRect text = QFontMetrics(font).boundingRect(QRect(0, 0, textMax, 10000), Qt::TextWordWrap, shown_);
     return {2 * kPadX + kIcon + kSpacing + text.width(), 2 * kPadY + std::max(kIcon, text.height())};
 }
 
-QRect ToastView::targetGeometry(const QRect& area, const QRect& keepClear) const {
-    const QSize size = bubbleSize(area.width() - 2 * kTopSpace);
-    QRect bubble(QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + kTopSpace), size);
-    if (!keepClear.isEmpty() && bubble.intersects(keepClear.adjusted(-kKeepClearGap, 0, kKeepClearGap, 0))) {
-        QRect beside = bubble;
-        beside.moveLeft(keepClear.right() + 1 + kKeepClearGap);
-        if (beside.right() <= area.right() - kTopSpace) {
-            bubble = beside;
-        } else {
-            bubble.moveTop(keepClear.bottom() + 1 + kKeepClearGap);
-        }
+QRect ToastView::freePlace(QSize size, const QRect& area, const std::vector<QRect>& keepClear, int gap) {
+    const QRect centred(QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + kTopSpace), size);
+    const int left = area.left() + kTopSpace;
+    const int right = area.right() - kTopSpace;  // inclusive
+    // The bands worth trying: the top, and just below each thing to keep clear of; the highest one with room wins.
+    std::vector<int> tops{centred.top()};
+    for (const QRect& each : keepClear) {
+        if (each.bottom() + 1 + gap > centred.top()) tops.push_back(each.bottom() + 1 + gap);
     }
-    return bubble.adjusted(-kShadow, -kShadow, kShadow, kShadow);
+    std::sort(tops.begin(), tops.end());
+    for (const int top : tops) {
+        if (top + size.height() - 1 > area.bottom() - kTopSpace) break;
+        // What lies in the band, widened by the gap; the free stretches between them are where the bubble fits.
+        std::vector<std::pair<int, int>> taken;
+        for (const QRect& each : keepClear) {
+            if (each.isEmpty() || each.bottom() + gap < top || each.top() - gap > top + size.height() - 1) continue;
+            taken.emplace_back(each.left() - gap, each.right() + gap);
+        }
+        std::sort(taken.begin(), taken.end());
+        std::optional<int> best;
+        int from = left;
+        const auto consider = [&](int first, int last) {
+            if (last - first + 1 < size.width()) return;
+            const int x = std::clamp(centred.left(), first, last - size.width() + 1);
+            if (!best || std::abs(x - centred.left()) < std::abs(*best - centred.left())) best = x;
+        };
+        for (const auto& [first, last] : taken) {
+            consider(from, std::min(first - 1, right));
+            from = std::max(from, last + 1);
+        }
+        consider(from, right);
+        if (best) return {QPoint(*best, top), size};
+    }
+    return centred;
 }
 
-QRect ToastView::restingBubbleGeometry() const {
+QRect ToastView::targetGeometry(const QRect& area, const std::vector<QRect>& keepClear) {
+    const QSize size = bubbleSize(area.width() - 2 * kTopSpace);
+    return freePlace(size, area, keepClear, kKeepClearGap).adjusted(-kShadow, -kShadow, kShadow, kShadow);
+}
+
+QRect ToastView::restingBubbleGeometry() {
     return targetGeometry(area_, keepClear_).adjusted(kShadow, kShadow, -kShadow, -kShadow);
 }
 
@@ -139,7 +170,7 @@ void ToastView::paintEvent(QPaintEvent*) {
                       bubble.height() - 2 * kPadY);
     p.setFont(messageFont());
     p.setPen(ThemeColors::textPrimary());
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, message_);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, shown_);
 }
 
 }  // namespace clicktrove

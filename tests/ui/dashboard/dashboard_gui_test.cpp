@@ -21,6 +21,7 @@
 #include "ui/design/live_text.hpp"
 #include "ui/design/neon_pulse.hpp"
 #include "ui/design/shadow_underlay.hpp"
+#include "ui/design/short_count.hpp"
 #include "ui/design/theme_colors.hpp"
 #include "ui/design/vaq_ghost_button.hpp"
 #include "ui/design/vaq_primary_button.hpp"
@@ -29,6 +30,7 @@
 #include "ui/shell/main_view.hpp"
 #include "ui/shell/window_frame_placement.hpp"
 #include "ui/support/paint_count.hpp"
+#include "ui/support/pinned_look.hpp"
 #include "ui/support/widget_input.hpp"
 #include "ui/widgets/info_helper_button.hpp"
 #include "ui/widgets/labelled_integer_field.hpp"
@@ -41,11 +43,16 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -265,6 +272,64 @@ TEST_F(DashboardTest, StatisticTilesShowTheRunTotals) {
     EXPECT_EQ(badges[1]->value(), QString::number(vm->totalClicks()));
     EXPECT_EQ(badges[2]->value(), QString::number(vm->cps()) + " CPS");
     EXPECT_NE(badges[2]->value(), "0 CPS");
+}
+
+// The largest maximum a user can type leaves a 19-digit count in the narrowest window's tile: every count stays
+// readable inside its tile, in full where it fits at a legible size, written short only where it cannot.
+TEST_F(DashboardTest, TheRemainingTileShowsEveryCountLegiblyInsideItself) {
+    PinnedFont font;
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+    VaqStatBadge& fourth = *dashboard->statistics()->badges()[3];
+    vm->setConfig(quickConfig());
+    vm->editConfig([](ClickConfig& config) { config.maxClicks = kLargest; });
+    rig.startEngineRun(*vm);
+    const std::int64_t counts[] = {0, 1234, 1000000000, kLargest};
+    for (const int width : {820, 1100}) {
+        window->resize(width, 700);
+        for (const std::int64_t count : counts) {
+            SCOPED_TRACE(std::to_string(count) + " at " + std::to_string(width));
+            rig.report(*vm, 1, 1, count, 1.0);
+            QCoreApplication::sendPostedEvents();
+            ASSERT_EQ(fourth.label(), "Remaining");
+            EXPECT_EQ(fourth.value(), QString::number(count));
+            const LiveText& value = *fourth.valueLabel();
+            const QRect place(value.mapTo(&fourth, value.contentsRect().topLeft()), value.contentsRect().size());
+            EXPECT_TRUE(fourth.rect().contains(place));
+            EXPECT_LE(QFontMetrics(value.shownFont()).horizontalAdvance(value.shownText()), place.width());
+            EXPECT_GE(QFontInfo(value.shownFont()).pixelSize(), VaqStatBadge::kMinimumValuePixels);
+            if (count < 1000000) {
+                EXPECT_EQ(QFontInfo(value.shownFont()).pixelSize(), VaqStatBadge::kValuePixels) << "nothing to shrink";
+            }
+            if (value.shownText() != value.text()) {
+                EXPECT_EQ(value.shownText(), shortCount(value.text())) << "short, never cut";
+            }
+        }
+        rig.report(*vm, 1, 1, kLargest, 1.0);
+        QCoreApplication::sendPostedEvents();
+        if (width == 820) {
+            EXPECT_EQ(fourth.valueLabel()->shownText(), QString::fromUtf16(u"9.22 \u00D7 10\u00B9\u2078"));
+        }
+    }
+}
+
+// The field's own title "seconds" is gone once it holds a value; the unit stands under it, as the interval's
+// fields show theirs.
+TEST_F(DashboardTest, TheDragDurationSaysItsUnit) {
+    DragDropCard& card = *dashboard->dragDropCard();
+    EXPECT_TRUE(card.details()->isHidden());
+    card.enableToggle()->click();
+    vm->editConfig([](ClickConfig& config) { config.dragDuration = 2; });
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(card.durationField()->text(), "2");
+    const QLabel& unit = *card.durationUnit();
+    EXPECT_EQ(unit.text(), "seconds");
+    EXPECT_TRUE(unit.isVisibleTo(&card));
+    const QRect field(card.durationField()->mapTo(&card, QPoint(0, 0)), card.durationField()->size());
+    const QRect shown(unit.mapTo(&card, QPoint(0, 0)), unit.size());
+    EXPECT_GT(shown.top(), field.bottom()) << "under the value";
+    EXPECT_LE(std::abs(shown.center().x() - field.center().x()), 1) << "centred on it";
+    EXPECT_TRUE(card.rect().contains(shown));
+    EXPECT_GE(unit.width(), unit.sizeHint().width()) << "not cut";
 }
 
 TEST(RunStatusColor, ChosenByThePhaseWhoseStatusItColours) {

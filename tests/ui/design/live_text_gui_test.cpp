@@ -2,10 +2,12 @@
 // every font it is given; texts the cache cannot reproduce are still drawn right; a screen reader reads the text.
 #include "ui/design/counter_glyphs.hpp"
 #include "ui/design/live_text.hpp"
+#include "ui/design/short_count.hpp"
 
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -140,6 +142,91 @@ TEST(LiveText, AScreenReaderReadsTheShownText) {
     EXPECT_EQ(read->text(QAccessible::Name), "13 CPS");
     text.setAccessibleName(QStringLiteral("Speed"));
     EXPECT_EQ(read->text(QAccessible::Name), "Speed") << "a name given to the widget wins";
+}
+
+// Whether anything was drawn in the columns outside the contents rectangle.
+bool drawsOutsideContents(LiveText& text) {
+    const QImage image = drawn(text);
+    const QRect inside = text.contentsRect();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!inside.contains(x, inside.top()) && image.pixelColor(x, y) != QColor(Qt::white)) return true;
+        }
+    }
+    return false;
+}
+
+// A figure kept inside its place: one that fits is drawn as it always was; a wider one shrinks, down to the
+// smallest legible size, then is written short, and only then cut; never drawn past its place.
+TEST(LiveText, AFigureKeptInsideShrinksThenIsWrittenShortNeverPastItsPlace) {
+    const QFont font = face("DejaVu Sans", 18, QFont::Bold);
+    constexpr int kLeast = 12;
+    const struct {
+        const char* text;
+        int width;
+        const char16_t* shown;  // nullptr: the text itself
+        bool shrunk;
+    } cases[] = {
+        {"0", 130, nullptr, false},
+        {"1234", 130, nullptr, false},
+        {"1000000000", 110, nullptr, true},
+        {"9223372036854775807", 130, u"9.22 \u00D7 10\u00B9\u2078", true},
+        {"9223372036854775807", 400, nullptr, false},
+        {"-9223372036854775808", 130, u"-9.22 \u00D7 10\u00B9\u2078", true},
+        {"1234:56:07:08:09:10", 100, nullptr, true},  // no short form: cut at its end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+        LiveText text;
+        text.setFont(font);
+        text.setAlignment(Qt::AlignCenter);
+        text.setContentsMargins(8, 0, 8, 0);
+        text.setShrinkToFit(kLeast, shortCount);
+        text.resize(c.width, 30);
+        const QString value = QString::fromLatin1(c.text);
+        text.setText(value);
+        EXPECT_EQ(text.text(), value) << "the figure itself, for a screen reader, is whole";
+        const QFontMetrics shownIn(text.shownFont());
+        EXPECT_LE(shownIn.horizontalAdvance(text.shownText()), text.contentsRect().width());
+        EXPECT_GE(QFontInfo(text.shownFont()).pixelSize(), kLeast) << "legible";
+        EXPECT_EQ(QFontInfo(text.shownFont()).pixelSize() < 18, c.shrunk);
+        if (c.shown != nullptr) {
+            EXPECT_EQ(text.shownText(), QString::fromUtf16(c.shown));
+            EXPECT_EQ(text.toolTip(), value) << "the whole figure on hover";
+        } else if (QString(c.text).contains(':')) {
+            EXPECT_TRUE(text.shownText().endsWith(QChar(0x2026))) << text.shownText().toStdString();
+        } else {
+            EXPECT_EQ(text.shownText(), value);
+            EXPECT_TRUE(text.toolTip().isEmpty());
+        }
+        if (!c.shrunk) {
+            EXPECT_TRUE(drawn(text) == drawnWhole(text)) << "a figure that fits is drawn as ever";
+        }
+        EXPECT_FALSE(drawsOutsideContents(text));
+    }
+}
+
+TEST(LiveText, AFigureKeptInsideComesBackWholeWhenItFitsAgain) {
+    LiveText text;
+    text.setFont(face("DejaVu Sans", 18, QFont::Bold));
+    text.setShrinkToFit(12, shortCount);
+    text.resize(120, 30);
+    text.show();  // a hidden widget is told of its new size only when shown
+    text.setText(QStringLiteral("9223372036854775807"));
+    ASSERT_NE(text.shownText(), text.text());
+
+    text.resize(400, 30);  // the window made wider
+    EXPECT_EQ(text.shownText(), text.text());
+    EXPECT_EQ(text.shownFont(), text.font());
+    EXPECT_TRUE(text.toolTip().isEmpty());
+
+    text.resize(120, 30);
+    ASSERT_NE(text.shownText(), text.text());
+    text.setText(QStringLiteral("42"));  // the next run's smaller count
+    EXPECT_EQ(text.shownText(), "42");
+    EXPECT_EQ(text.shownFont(), text.font());
+    EXPECT_TRUE(drawn(text) == drawnWhole(text));
+    EXPECT_EQ(text.minimumSizeHint().width(), 0) << "never asks its layout for the room of a long figure";
 }
 
 }  // namespace

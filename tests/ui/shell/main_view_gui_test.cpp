@@ -27,11 +27,18 @@
 #include "ui/support/widget_input.hpp"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QVariantAnimation>
 #include <map>
 #include <string>
@@ -229,6 +236,8 @@ TEST_F(MainViewTest, StartWithoutPermissionStartsNothing) {
 
 TEST_F(MainViewTest, ToastShowsTheMessageUntilTheViewModelClearsIt) {
     const auto window = makeWindow();
+    // A screen with nothing at its top: the Dashboard's header holds its Save buttons there, which no notice covers.
+    window->selectTab(MainViewTab::about);
     ToastView& toast = *window->toast();
     EXPECT_FALSE(toast.isShowingMessage());
     EXPECT_TRUE(toast.isHidden());
@@ -372,6 +381,79 @@ TEST_F(MainViewTest, ToastStaysClearOfTheScreenTitleAndTheRecorderButtonsAtEvery
             }
         }
         rig.advance(3s);
+    }
+}
+
+// What a user can click or tab to, where the window shows it (in the window's coordinates): a control scrolled out
+// of its column cannot be covered.
+std::vector<std::pair<const QWidget*, QRect>> shownControls(const QWidget& window) {
+    std::vector<std::pair<const QWidget*, QRect>> controls;
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window) || widget->objectName() == "Toast") continue;
+        const bool clickable =
+            qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+            qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+            qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QAbstractItemView*>(widget);
+        const bool container = qobject_cast<const QScrollArea*>(widget) != nullptr;
+        if (!clickable && (container || widget->focusPolicy() == Qt::NoFocus)) continue;
+        QRect shown(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        for (const QWidget* up = widget->parentWidget(); up != nullptr && up != &window; up = up->parentWidget()) {
+            shown &= QRect(up->mapTo(&window, QPoint(0, 0)), up->size());
+        }
+        if (!shown.isEmpty()) controls.emplace_back(widget, shown);
+    }
+    return controls;
+}
+
+// A notice, even about a 10,000-character name, covers no control of the screen it shows over (the header's Save
+// buttons, the Presets screen's fields and buttons) at any window width, and its name is shortened to fit it.
+TEST_F(MainViewTest, ANoticeCoversNoControlAndShortensALongName) {
+    PinnedFont font;
+    MainView window(*vm, ScreenFactory::standard(rig.storage, rig.audio));
+    window.show();
+    vm->loadPreset(vm->profileManager().presets()[0]);
+    vm->editConfig([](ClickConfig& config) { config.intervalSeconds += 1; });  // "Save" enabled
+    const QString longName = QString(10000, QLatin1Char('n'));
+    const QString longWords = QStringLiteral("Night shift ").repeated(834);
+    const struct {
+        const char* name;
+        QString notice;
+        bool shortened;
+    } notices[] = {
+        {"short", "Saved changes to 'Gaming Speed Clicker'", false},
+        {"10,000 characters", "Renamed to '" + longName + "'", true},
+        {"10,000 characters in words", "Deleted '" + longWords + "'", true},
+        {"no name", "Added to Favorites", false},
+    };
+    const QFontMetrics metrics(ToastView::messageFont());
+    for (const MainViewTab tab : {MainViewTab::dashboard, MainViewTab::presets, MainViewTab::recorder}) {
+        window.selectTab(tab);
+        window.detailArea()->animation()->setCurrentTime(ScreenStage::kDurationMs);
+        for (const int width : {820, 1100, 1400}) {
+            window.resize(width, 640);
+            QCoreApplication::sendPostedEvents();
+            for (const auto& n : notices) {
+                SCOPED_TRACE(
+                    QStringLiteral("tab %1, %2 wide, %3 notice").arg(int(tab)).arg(width).arg(n.name).toStdString());
+                vm->showToast(n.notice);
+                QCoreApplication::sendPostedEvents();
+                const QRect bubble = window.toast()->restingBubbleGeometry();
+                for (const auto& [control, shown] : shownControls(window)) {
+                    EXPECT_FALSE(bubble.intersects(shown))
+                        << control->metaObject()->className() << " " << control->objectName().toStdString();
+                }
+                EXPECT_TRUE(window.rect().contains(bubble));
+                EXPECT_EQ(window.toast()->geometry().center().x(), bubble.center().x()) << "slides straight in";
+                EXPECT_EQ(window.toast()->message(), n.notice) << "the message itself is whole";
+                const QString shown = window.toast()->shownText();
+                EXPECT_EQ(shown.contains(QChar(0x2026)), n.shortened);
+                if (n.shortened) {
+                    EXPECT_LE(metrics.horizontalAdvance(shown), bubble.width()) << "one line";
+                    EXPECT_LT(bubble.height(), 2 * metrics.height() + 20) << "never a wall of text";
+                }
+                rig.advance(3s);
+            }
+        }
     }
 }
 

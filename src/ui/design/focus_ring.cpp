@@ -37,8 +37,7 @@ QRectF ringRect(const QRectF& bounds, bool onFill) {
     return bounds.adjusted(inset, inset, -inset, -inset);
 }
 
-void stroke(QPainter& painter, const QWidget& widget, const QPainterPath& ring, bool onFill) {
-    if (!isShown(widget)) return;
+void strokeAlways(QPainter& painter, const QWidget& widget, const QPainterPath& ring, bool onFill) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(1.0);
@@ -48,18 +47,30 @@ void stroke(QPainter& painter, const QWidget& widget, const QPainterPath& ring, 
     painter.restore();
 }
 
+void stroke(QPainter& painter, const QWidget& widget, const QPainterPath& ring, bool onFill) {
+    if (isShown(widget)) strokeAlways(painter, widget, ring, onFill);
+}
+
+QPainterPath roundedRing(const QRectF& bounds, qreal cornerRadius, bool onFill) {
+    const QRectF ring = ringRect(bounds, onFill);
+    const qreal radius = std::max(0.0, cornerRadius - (bounds.width() - ring.width()) / 2);
+    return continuousRoundedRect(ring, radius);
+}
+
 }  // namespace
 
 void paint(QPainter& painter, const QWidget& widget, const QRectF& bounds, qreal cornerRadius, bool onFill) {
-    const QRectF ring = ringRect(bounds, onFill);
-    const qreal radius = std::max(0.0, cornerRadius - (bounds.width() - ring.width()) / 2);
-    stroke(painter, widget, continuousRoundedRect(ring, radius), onFill);
+    stroke(painter, widget, roundedRing(bounds, cornerRadius, onFill), onFill);
 }
 
 void paintEllipse(QPainter& painter, const QWidget& widget, const QRectF& bounds, bool onFill) {
     QPainterPath ring;
     ring.addEllipse(ringRect(bounds, onFill));
     stroke(painter, widget, ring, onFill);
+}
+
+void paintForField(QPainter& painter, const QWidget& field, const QRectF& bounds, qreal cornerRadius) {
+    if (field.hasFocus()) strokeAlways(painter, field, roundedRing(bounds, cornerRadius, false), false);
 }
 
 }  // namespace clicktrove::focus_ring

@@ -26,6 +26,9 @@ QColor onFillColor();
 void paint(QPainter& painter, const QWidget& widget, const QRectF& bounds, qreal cornerRadius, bool onFill = false);
 // The same along the ellipse inscribed in bounds.
 void paintEllipse(QPainter& painter, const QWidget& widget, const QRectF& bounds, bool onFill = false);
+// The ring of a text field: shown whenever the field has the focus, however it came, since what is typed goes
+// there and a selection alone does not say where the caret is (an empty field has none).
+void paintForField(QPainter& painter, const QWidget& field, const QRectF& bounds, qreal cornerRadius);
 
 }  // namespace focus_ring
 

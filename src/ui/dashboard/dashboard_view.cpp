@@ -34,6 +34,8 @@ namespace {
 QScrollArea* makeColumnScroll(QWidget* parent, QWidget* content) {
     auto* scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
+    // No Tab stop: a scroll area draws no focus of its own, and Tab to a control inside scrolls it into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // No scroll indicators; the wheel and the touchpad still scroll.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

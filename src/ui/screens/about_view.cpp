@@ -132,6 +132,8 @@ AboutView::AboutView(QWidget* parent)
       websiteUrl_(QString::fromLatin1(about_author::kWebsiteUrl)) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // No Tab stop: a scroll area draws no focus of its own, and Tab to a control inside scrolls it into view.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setBackgroundRole(QPalette::Window);

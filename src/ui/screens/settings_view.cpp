@@ -46,6 +46,8 @@ SettingsView::SettingsView(SettingsManager& settingsManager, PermissionManager& 
     : QWidget(parent), settings_(settingsManager), permission_(permissionManager), audio_(audio) {
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    // No Tab stop: a scroll area draws no focus of its own, and Tab to a control inside scrolls it into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
 
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
@@ -222,6 +224,7 @@ QWidget* SettingsView::buildAppearanceCard() {
     swatchRow->addStretch(1);
     auto* swatchScroll = new QScrollArea;
     swatchScroll->setWidgetResizable(true);
+    swatchScroll->setFocusPolicy(Qt::NoFocus);
     swatchScroll->setWidget(swatchStrip);
     view_style::makeTransparent(swatchScroll);
     swatchScroll->setFixedHeight(swatchStrip->sizeHint().height());

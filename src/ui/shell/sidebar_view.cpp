@@ -62,6 +62,8 @@ SidebarView::SidebarView(AutoClickerViewModel&, QWidget* parent) : QWidget(paren
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    // No Tab stop: a scroll area draws no focus of its own, and Tab to a control inside scrolls it into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* list = new QWidget(scroll);
     auto* rowsLayout = new QVBoxLayout(list);
     rowsLayout->setContentsMargins(10, 0, 10, 0);

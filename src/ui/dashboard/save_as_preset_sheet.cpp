@@ -69,6 +69,7 @@ SaveAsPresetSheet::SaveAsPresetSheet(AccentThemeColor accent, QWidget* parent) :
     save_ = new VaqPrimaryButton(
         tr("Save"), "checkmark", ThemeGradient::accent(accent), [this] { emit saveClicked(); }, this);
     save_->setFixedWidth(110);
+    setDefaultButton(save_);
     buttons->addStretch();
     buttons->addWidget(cancel_);
     buttons->addWidget(save_);

@@ -2,6 +2,7 @@
 
 #include "ui/design/design_font.hpp"
 #include "ui/design/focus_ring.hpp"
+#include "ui/design/return_key_activation.hpp"
 #include "ui/design/rounded_shape.hpp"
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
@@ -219,6 +220,7 @@ void DesignControlStyle::apply(QWidget* control) {
     if (control == nullptr || isApplied(control)) return;
     control->setStyle(&instance());
     control->setAttribute(Qt::WA_Hover);
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) ReturnKeyActivation::install(button);
 }
 
 void DesignControlStyle::applyToAll(QWidget* container) {

@@ -9,7 +9,6 @@
 #include "ui/widgets/themed_label.hpp"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -41,19 +40,12 @@ RenamePresetDialog::RenamePresetDialog(const QString& name, AccentThemeColor acc
     save_ = new VaqPrimaryButton(
         tr("Save"), QStringLiteral("checkmark"), ThemeGradient::accent(accent), [this] { emit saveClicked(); }, this);
     save_->setFixedWidth(100);
+    setDefaultButton(save_);
     buttons->addWidget(cancel_);
     buttons->addWidget(save_);
     buttons->addStretch(1);
     stack->addLayout(buttons);
     fitSize();
-}
-
-void RenamePresetDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace clicktrove

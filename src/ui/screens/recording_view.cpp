@@ -4,6 +4,7 @@
 #include "services/accent_colors.hpp"
 #include "services/settings_manager.hpp"
 #include "session/auto_clicker_view_model.hpp"
+#include "ui/design/focus_ring_overlay.hpp"
 #include "ui/design/symbol_icons.hpp"
 #include "ui/screens/recorded_click_delegate.hpp"
 #include "ui/screens/recorded_clicks_model.hpp"
@@ -191,6 +192,8 @@ QWidget* RecordingView::buildClicksList() {
                                palette().color(QPalette::Window).lightness() < 128);
         },
         list_));
+    // The list stays a Tab stop, the keyboard's way to scroll it, and shows so when it has the focus.
+    FocusRingOverlay::install(list_, 10);
     return list_;
 }
 

@@ -1,6 +1,7 @@
 // The whole window by keyboard: Tab walks every screen through stops that are all visible controls drawing where
 // the focus is, in both themes and several accents; the run button keeps the focus as it turns from Start into
 // Stop and back; Return presses a focused button as Space does, and a sheet's main button from anywhere in it.
+#include "services/history_manager.hpp"
 #include "services/profile_manager.hpp"
 #include "services/settings_manager.hpp"
 #include "session/view_model_rig.hpp"
@@ -145,6 +146,10 @@ TEST_F(KeyboardFocusTest, EveryTabStopOfEveryScreenIsAVisibleControlThatShowsIts
     };
     const MainViewTab tabs[] = {MainViewTab::dashboard, MainViewTab::presets,  MainViewTab::recorder,
                                 MainViewTab::history,   MainViewTab::settings, MainViewTab::about};
+    // Screens with something in their lists, whose rows and lists take the focus too.
+    vm->profileManager().addPreset("Fast", vm->config());
+    vm->profileManager().addPreset("Slow", vm->config());
+    for (int i = 1; i <= 3; ++i) vm->historyManager().addRecord(100 * i, ClickType::left, 2.0 * i, 50);
     for (const Look& look : looks) {
         const PinnedTheme theme(look.theme);
         vm->settingsManager().setAccentColor(look.accent);

@@ -164,9 +164,10 @@ TEST_F(KeyboardFocusTest, EveryTabStopOfEveryScreenIsAVisibleControlThatShowsIts
                 EXPECT_FALSE(stop->visibleRegion().isEmpty()) << "focused but out of sight";
                 EXPECT_TRUE(window->testAttribute(Qt::WA_KeyboardFocusChange));
                 const FocusMark mark = focusMark(*window, *stop);
-                // A ring or an outline: a box of its own size, most of whose edge changed. A caret is one line.
-                EXPECT_GE(mark.box.width(), 8) << "no focus indication drawn";
-                EXPECT_GE(mark.box.height(), 8) << "no focus indication drawn";
+                // A ring or an outline around the control: it spans most of the control both ways, where a caret
+                // is one line and a selection as high as a line of text, and much of its edge changed.
+                EXPECT_GE(mark.box.width(), std::max(8, stop->width() * 3 / 5)) << "no focus indication around it";
+                EXPECT_GE(mark.box.height(), std::max(8, stop->height() * 3 / 5)) << "no focus indication around it";
                 EXPECT_GE(mark.changed, mark.box.width() + mark.box.height()) << "a faint or partial indication";
             });
             EXPECT_LT(stops.size(), kMostStops) << "the walk never comes back to where it began";

@@ -88,6 +88,41 @@ FocusMark focusMark(QWidget& window, QWidget& control) {
     return mark;
 }
 
+constexpr std::size_t kMostStops = 400;
+
+// Tabs on from `start` until the focus comes back to the first stop, visiting each stop while it has the focus.
+std::vector<QWidget*> walkTabStops(QWidget* start, const std::function<void(QWidget*)>& visit) {
+    start->setFocus(Qt::OtherFocusReason);
+    pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+    std::vector<QWidget*> stops;
+    QWidget* first = QApplication::focusWidget();
+    for (QWidget* at = first; stops.size() < kMostStops;) {
+        stops.push_back(at);
+        if (visit) visit(at);
+        if (at == nullptr) break;
+        pressKey(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+        if (at == first) break;
+    }
+    return stops;
+}
+
+// The stop is a control in sight in `window` that draws where the focus is.
+void expectVisibleWithFocusShown(QWidget& window, QWidget* stop) {
+    SCOPED_TRACE(describe(stop).toStdString());
+    ASSERT_NE(stop, nullptr) << "Tab put the focus nowhere";
+    EXPECT_EQ(stop->window(), &window);
+    EXPECT_TRUE(stop->isVisible());
+    EXPECT_FALSE(stop->visibleRegion().isEmpty()) << "focused but out of sight";
+    EXPECT_TRUE(window.testAttribute(Qt::WA_KeyboardFocusChange));
+    const FocusMark mark = focusMark(window, *stop);
+    // A ring or an outline around the control: it spans most of the control both ways, where a caret is one line
+    // and a selection as high as a line of text, and much of its edge changed.
+    EXPECT_GE(mark.box.width(), std::max(8, stop->width() * 3 / 5)) << "no focus indication around it";
+    EXPECT_GE(mark.box.height(), std::max(8, stop->height() * 3 / 5)) << "no focus indication around it";
+    EXPECT_GE(mark.changed, mark.box.width() + mark.box.height()) << "a faint or partial indication";
+}
+
 struct Look {
     const char* name;
     AppTheme theme;
@@ -113,25 +148,11 @@ protected:
 
     SidebarTabRow* row(MainViewTab tab) const { return window->sidebar()->rows()[static_cast<std::size_t>(tab)]; }
 
-    // Tabs from the sidebar row of the shown screen until the focus comes back to where the walk began, visiting
-    // each stop while it has the focus.
+    // Tabs from the sidebar row of the shown screen until the focus comes back to where the walk began.
     std::vector<QWidget*> tabStops(MainViewTab tab, const std::function<void(QWidget*)>& visit = {}) {
-        row(tab)->setFocus(Qt::OtherFocusReason);
-        pressKey(QApplication::focusWidget(), Qt::Key_Tab);
-        std::vector<QWidget*> stops;
-        QWidget* first = QApplication::focusWidget();
-        for (QWidget* at = first; stops.size() < kMostStops;) {
-            stops.push_back(at);
-            if (visit) visit(at);
-            if (at == nullptr) break;
-            pressKey(at, Qt::Key_Tab);
-            at = QApplication::focusWidget();
-            if (at == first) break;
-        }
-        return stops;
+        return walkTabStops(row(tab), visit);
     }
 
-    static constexpr std::size_t kMostStops = 400;
     PinnedFont font;
     std::unique_ptr<MainView> window;
 };
@@ -156,26 +177,32 @@ TEST_F(KeyboardFocusTest, EveryTabStopOfEveryScreenIsAVisibleControlThatShowsIts
         for (const MainViewTab tab : tabs) {
             show(tab);
             SCOPED_TRACE(std::string(look.name) + ", " + row(tab)->text().toStdString());
-            const std::vector<QWidget*> stops = tabStops(tab, [this](QWidget* stop) {
-                SCOPED_TRACE(describe(stop).toStdString());
-                ASSERT_NE(stop, nullptr) << "Tab put the focus nowhere";
-                EXPECT_EQ(stop->window(), window.get());
-                EXPECT_TRUE(stop->isVisible());
-                EXPECT_FALSE(stop->visibleRegion().isEmpty()) << "focused but out of sight";
-                EXPECT_TRUE(window->testAttribute(Qt::WA_KeyboardFocusChange));
-                const FocusMark mark = focusMark(*window, *stop);
-                // A ring or an outline around the control: it spans most of the control both ways, where a caret
-                // is one line and a selection as high as a line of text, and much of its edge changed.
-                EXPECT_GE(mark.box.width(), std::max(8, stop->width() * 3 / 5)) << "no focus indication around it";
-                EXPECT_GE(mark.box.height(), std::max(8, stop->height() * 3 / 5)) << "no focus indication around it";
-                EXPECT_GE(mark.changed, mark.box.width() + mark.box.height()) << "a faint or partial indication";
-            });
+            const std::vector<QWidget*> stops =
+                tabStops(tab, [this](QWidget* stop) { expectVisibleWithFocusShown(*window, stop); });
             EXPECT_LT(stops.size(), kMostStops) << "the walk never comes back to where it began";
             EXPECT_GE(stops.size(), 6u) << "at least the sidebar's rows";
         }
     }
 }
 
+TEST_F(KeyboardFocusTest, EveryTabStopOfTheSaveAsSheetShowsItsFocus) {
+    for (const AccentThemeColor accent : {AccentThemeColor::blue, AccentThemeColor::yellow}) {
+        SCOPED_TRACE(static_cast<int>(accent));
+        vm->settingsManager().setAccentColor(accent);
+        window->beginSaveAsPreset();
+        SaveAsPresetSheet* sheet = window->saveAsSheet();
+        ASSERT_NE(sheet, nullptr);
+        sheet->activateWindow();
+        QApplication::processEvents();
+        typeInto(*sheet->nameField(), "Draft");
+        const std::vector<QWidget*> stops = walkTabStops(
+            sheet->nameField(), [sheet](QWidget* stop) { expectVisibleWithFocusShown(*sheet, stop); });
+        EXPECT_EQ(stops, (std::vector<QWidget*>{sheet->cancelButton(), sheet->saveButton(), sheet->nameField()}));
+        window->cancelSaveAsPreset();
+    }
+}
+
+// Every enabled control of the Dashboard is a stop of the walk, so the checks above hold for all of them.
 TEST_F(KeyboardFocusTest, TabReachesEveryFocusableControlOfTheDashboard) {
     show(MainViewTab::dashboard);
     const std::vector<QWidget*> stops = tabStops(MainViewTab::dashboard);

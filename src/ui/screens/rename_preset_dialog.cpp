@@ -1,5 +1,6 @@
 #include "ui/screens/rename_preset_dialog.hpp"
 
+#include "services/accent_colors.hpp"
 #include "ui/design/design_font.hpp"
 #include "ui/design/theme_colors.hpp"
 #include "ui/design/theme_gradient.hpp"
@@ -17,6 +18,7 @@ namespace clicktrove {
 RenamePresetDialog::RenamePresetDialog(const QString& name, AccentThemeColor accent, QWidget* parent)
     : SheetDialog(kSize, parent) {
     setWindowTitle(tr("Rename Preset"));
+    setAccent(accentColor(accent, true));
     QVBoxLayout* stack = column();
 
     auto* title = new ThemedLabel(tr("Rename Preset"), designFont(16, QFont::Bold, FontDesign::rounded),

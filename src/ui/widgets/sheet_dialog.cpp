@@ -34,6 +34,12 @@ void SheetDialog::setDefaultButton(QAbstractButton* button) {
     defaultButton_ = button;
 }
 
+void SheetDialog::setAccent(const QColor& accent) {
+    QPalette tinted = palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) tinted.setColor(group, QPalette::Highlight, accent);
+    setPalette(tinted);
+}
+
 void SheetDialog::keyPressEvent(QKeyEvent* event) {
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (isReturn && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && defaultButton_ != nullptr) {

@@ -30,6 +30,8 @@ public:
     // another button, which Return presses instead.
     void setDefaultButton(QAbstractButton* button);
     QAbstractButton* defaultButton() const { return defaultButton_; }
+    // The accent of the focus ring and the selection: a window takes no palette from the window it opens over.
+    void setAccent(const QColor& accent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 // The whole window by keyboard: Tab walks every screen through stops that are all visible controls drawing where
 // the focus is, in both themes and several accents; the run button keeps the focus as it turns from Start into
 // Stop and back; Return presses a focused button as Space does, and a sheet's main button from anywhere in it.
+#include "services/accent_colors.hpp"
 #include "services/history_manager.hpp"
 #include "services/profile_manager.hpp"
 #include "services/settings_manager.hpp"
@@ -198,6 +199,10 @@ TEST_F(KeyboardFocusTest, EveryTabStopOfTheSaveAsSheetShowsItsFocus) {
         const std::vector<QWidget*> stops = walkTabStops(
             sheet->nameField(), [sheet](QWidget* stop) { expectVisibleWithFocusShown(*sheet, stop); });
         EXPECT_EQ(stops, (std::vector<QWidget*>{sheet->cancelButton(), sheet->saveButton(), sheet->nameField()}));
+        sheet->nameField()->setFocus(Qt::OtherFocusReason);
+        const QColor ring = sheet->nameField()->grab().toImage().pixelColor(sheet->nameField()->width() / 2, 1);
+        const QColor expected = accentColor(accent, true);
+        EXPECT_LE(std::abs(ring.hue() - expected.hue()), 8) << "the ring in the window's accent";
         window->cancelSaveAsPreset();
     }
 }

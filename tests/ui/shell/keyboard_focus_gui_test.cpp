@@ -1,11 +1,13 @@
 // The whole window by keyboard: Tab walks every screen through stops that are all visible controls drawing where
 // the focus is, in both themes and several accents; the run button keeps the focus as it turns from Start into
 // Stop and back; Return presses a focused button as Space does, and a sheet's main button from anywhere in it.
+#include "engine/model_json.hpp"
 #include "services/accent_colors.hpp"
 #include "services/history_manager.hpp"
 #include "services/profile_manager.hpp"
 #include "services/settings_manager.hpp"
 #include "session/view_model_rig.hpp"
+#include "support/temp_home.hpp"
 #include "ui/dashboard/click_interval_card.hpp"
 #include "ui/dashboard/dashboard_view.hpp"
 #include "ui/dashboard/run_bar.hpp"
@@ -108,13 +110,23 @@ std::vector<QWidget*> walkTabStops(QWidget* start, const std::function<void(QWid
     return stops;
 }
 
+// The part of the widget its ancestors leave in sight, in its window's coordinates: clipped by each of them (a
+// scroll area's viewport cuts off what is scrolled away). Its own children, which cover it, do not count.
+QRect rectInSight(const QWidget& widget) {
+    QRect r = widget.rect();
+    for (const QWidget* w = &widget; !w->isWindow(); w = w->parentWidget()) {
+        r = r.translated(w->pos()).intersected(w->parentWidget()->rect());
+    }
+    return r;
+}
+
 // The stop is a control in sight in `window` that draws where the focus is.
 void expectVisibleWithFocusShown(QWidget& window, QWidget* stop) {
     SCOPED_TRACE(describe(stop).toStdString());
     ASSERT_NE(stop, nullptr) << "Tab put the focus nowhere";
     EXPECT_EQ(stop->window(), &window);
     EXPECT_TRUE(stop->isVisible());
-    EXPECT_FALSE(stop->visibleRegion().isEmpty()) << "focused but out of sight";
+    EXPECT_FALSE(rectInSight(*stop).isEmpty()) << "focused but out of sight";
     EXPECT_TRUE(window.testAttribute(Qt::WA_KeyboardFocusChange));
     const FocusMark mark = focusMark(window, *stop);
     // A ring or an outline around the control: it spans most of the control both ways, where a caret is one line
@@ -172,6 +184,15 @@ TEST_F(KeyboardFocusTest, EveryTabStopOfEveryScreenIsAVisibleControlThatShowsIts
     vm->profileManager().addPreset("Fast", vm->config());
     vm->profileManager().addPreset("Slow", vm->config());
     for (int i = 1; i <= 3; ++i) vm->historyManager().addRecord(100 * i, ClickType::left, 2.0 * i, 50);
+    const auto macro = rig.home.root() / "macro.json";
+    const Date at(std::chrono::seconds(1'700'000'000));
+    writeFile(macro, toPrettyJsonText(std::vector<ClickRecord>{ClickRecord({10, 20}, ClickType::left, at, 0.25),
+                                                               ClickRecord({30, 40}, ClickType::right, at, 0.5)})
+                         .value());
+    rig.chooser.answer(macro);
+    vm->importMacro();
+    rig.drain();
+    ASSERT_EQ(vm->recordedClicks().size(), 2u);
     for (const Look& look : looks) {
         const PinnedTheme theme(look.theme);
         vm->settingsManager().setAccentColor(look.accent);
@@ -196,8 +217,8 @@ TEST_F(KeyboardFocusTest, EveryTabStopOfTheSaveAsSheetShowsItsFocus) {
         sheet->activateWindow();
         QApplication::processEvents();
         typeInto(*sheet->nameField(), "Draft");
-        const std::vector<QWidget*> stops = walkTabStops(
-            sheet->nameField(), [sheet](QWidget* stop) { expectVisibleWithFocusShown(*sheet, stop); });
+        const std::vector<QWidget*> stops =
+            walkTabStops(sheet->nameField(), [sheet](QWidget* stop) { expectVisibleWithFocusShown(*sheet, stop); });
         EXPECT_EQ(stops, (std::vector<QWidget*>{sheet->cancelButton(), sheet->saveButton(), sheet->nameField()}));
         sheet->nameField()->setFocus(Qt::OtherFocusReason);
         const QColor ring = sheet->nameField()->grab().toImage().pixelColor(sheet->nameField()->width() / 2, 1);

@@ -1,5 +1,6 @@
 #include "ui/screens/about_view.hpp"
 
+#include "ui/design/focus_in_sight.hpp"
 #include "ui/design/symbol_icons.hpp"
 #include "ui/design/view_fonts.hpp"
 #include "ui/screens/about_author.hpp"
@@ -134,6 +135,7 @@ AboutView::AboutView(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     // No Tab stop: a scroll area draws no focus of its own, and Tab to a control inside scrolls it into view.
     setFocusPolicy(Qt::NoFocus);
+    FocusInSight::install(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setBackgroundRole(QPalette::Window);

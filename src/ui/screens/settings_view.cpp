@@ -4,6 +4,7 @@
 #include "services/permission_manager.hpp"
 #include "services/settings_manager.hpp"
 #include "ui/design/design_control_style.hpp"
+#include "ui/design/focus_in_sight.hpp"
 #include "ui/design/glass_card.hpp"
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
@@ -48,6 +49,7 @@ SettingsView::SettingsView(SettingsManager& settingsManager, PermissionManager& 
     scroll->setWidgetResizable(true);
     // No Tab stop: a scroll area draws no focus of its own, and Tab to a control inside scrolls it into view.
     scroll->setFocusPolicy(Qt::NoFocus);
+    FocusInSight::install(scroll);
 
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
@@ -225,6 +227,7 @@ QWidget* SettingsView::buildAppearanceCard() {
     auto* swatchScroll = new QScrollArea;
     swatchScroll->setWidgetResizable(true);
     swatchScroll->setFocusPolicy(Qt::NoFocus);
+    FocusInSight::install(swatchScroll);
     swatchScroll->setWidget(swatchStrip);
     view_style::makeTransparent(swatchScroll);
     swatchScroll->setFixedHeight(swatchStrip->sizeHint().height());

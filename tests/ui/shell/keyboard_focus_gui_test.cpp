@@ -140,6 +140,8 @@ struct Look {
     const char* name;
     AppTheme theme;
     AccentThemeColor accent;
+    // The window's size: at the smallest, the columns scroll, and Tab has to bring each stop into sight.
+    QSize size{1100, 820};
 };
 
 class KeyboardFocusTest : public ViewModelTest {
@@ -177,6 +179,7 @@ TEST_F(KeyboardFocusTest, EveryTabStopOfEveryScreenIsAVisibleControlThatShowsIts
         {"light, yellow", AppTheme::light, AccentThemeColor::yellow},
         {"dark, indigo", AppTheme::dark, AccentThemeColor::indigo},
         {"light, mint", AppTheme::light, AccentThemeColor::mint},
+        {"dark, green, smallest window", AppTheme::dark, AccentThemeColor::green, QSize(820, 560)},
     };
     const MainViewTab tabs[] = {MainViewTab::dashboard, MainViewTab::presets,  MainViewTab::recorder,
                                 MainViewTab::history,   MainViewTab::settings, MainViewTab::about};
@@ -194,6 +197,7 @@ TEST_F(KeyboardFocusTest, EveryTabStopOfEveryScreenIsAVisibleControlThatShowsIts
     rig.drain();
     ASSERT_EQ(vm->recordedClicks().size(), 2u);
     for (const Look& look : looks) {
+        window->resize(look.size);
         const PinnedTheme theme(look.theme);
         vm->settingsManager().setAccentColor(look.accent);
         for (const MainViewTab tab : tabs) {

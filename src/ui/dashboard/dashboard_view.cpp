@@ -14,6 +14,7 @@
 #include "ui/dashboard/statistic_badges.hpp"
 #include "ui/dashboard/target_location_card.hpp"
 #include "ui/design/design_control_style.hpp"
+#include "ui/design/focus_in_sight.hpp"
 #include "ui/design/glass_card.hpp"
 #include "ui/design/on_screen_watch.hpp"
 #include "ui/design/theme_appearance.hpp"
@@ -34,6 +35,9 @@ namespace {
 QScrollArea* makeColumnScroll(QWidget* parent, QWidget* content) {
     auto* scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
+    // No Tab stop: a scroll area draws no focus of its own, and Tab to a control inside scrolls it into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    FocusInSight::install(scroll);
     // No scroll indicators; the wheel and the touchpad still scroll.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -4,6 +4,7 @@
 #include "ui/design/design_control_style.hpp"
 #include "ui/design/design_font.hpp"
 #include "ui/design/focus_ring.hpp"
+#include "ui/design/return_key_activation.hpp"
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
 
@@ -29,6 +30,7 @@ PositionOptionButton::PositionOptionButton(const QString& text, QWidget* parent)
     setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    ReturnKeyActivation::install(this);
     connect(&ThemeAppearance::instance(), &ThemeAppearance::changed, this, qOverload<>(&QWidget::update));
 }
 

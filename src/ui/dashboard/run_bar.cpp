@@ -99,8 +99,8 @@ RunBar::RunBar(AutoClickerViewModel& viewModel, QWidget* parent) : QWidget(paren
 
     column->addWidget(new Divider(this));
 
-    auto* buttons = new QVBoxLayout();
-    buttons->setSpacing(8);
+    auto* buttonColumn = new QVBoxLayout();
+    buttonColumn->setSpacing(8);
     start_ = new VaqPrimaryButton(
         tr("Start Autoclicker"), "play.fill", ThemeGradient::vaqGreen(), [this] { viewModel_.startClicking(); }, this);
     start_->setObjectName("StartButton");
@@ -117,11 +117,8 @@ RunBar::RunBar(AutoClickerViewModel& viewModel, QWidget* parent) : QWidget(paren
     // Pause is an outlined button where Resume is a filled one; both stand in one slot at the filled button's
     // height, so the bar and the tiles under it stay put when a run is paused or resumed.
     pause_->setFixedHeight(resume_->sizeHint().height());
-    for (QWidget* button : {static_cast<QWidget*>(start_), static_cast<QWidget*>(pause_),
-                            static_cast<QWidget*>(resume_), static_cast<QWidget*>(stop_)}) {
-        buttons->addWidget(button);
-    }
-    column->addLayout(buttons);
+    for (QWidget* button : this->buttons()) buttonColumn->addWidget(button);
+    column->addLayout(buttonColumn);
 
     connect(&viewModel_, &AutoClickerViewModel::runPhaseChanged, this, &RunBar::refresh);
     refresh();
@@ -146,10 +143,37 @@ void RunBar::refresh() {
     pulse_->setGlowColor(statusColor_);
     pulse_->setActive(running);
 
-    start_->setVisible(!running);
-    pause_->setVisible(running && !paused);
-    resume_->setVisible(running && paused);
-    stop_->setVisible(running);
+    // The button the keyboard pressed turns into the one that undoes it (Start into Stop, Pause into Resume and
+    // back), and the focus goes along: hidden with it, it would move on to whatever follows in the window.
+    QWidget* focused = nullptr;
+    for (QWidget* button : buttons()) {
+        if (button->hasFocus()) focused = button;
+    }
+    QWidget* successor = nullptr;
+    if (focused != nullptr) {
+        if (!running) {
+            successor = start_;
+        } else if (focused == start_) {
+            successor = stop_;
+        } else if (focused == pause_ || focused == resume_) {
+            successor = paused ? static_cast<QWidget*>(resume_) : pause_;
+        } else {
+            successor = focused;
+        }
+    }
+    const bool shown[] = {!running, running && !paused, running && paused, running};
+    // Shown first, so that the focus has somewhere to go before the old button is hidden.
+    for (std::size_t i = 0; i < buttons().size(); ++i) {
+        if (shown[i]) buttons()[i]->setVisible(true);
+    }
+    if (successor != nullptr && successor != focused) successor->setFocus(Qt::OtherFocusReason);
+    for (std::size_t i = 0; i < buttons().size(); ++i) {
+        if (!shown[i]) buttons()[i]->setVisible(false);
+    }
+}
+
+std::array<QWidget*, 4> RunBar::buttons() const {
+    return {start_, pause_, resume_, stop_};
 }
 
 }  // namespace clicktrove

@@ -3,6 +3,7 @@
 #include "ui/design/adaptive_color.hpp"
 
 #include <QWidget>
+#include <array>
 
 namespace clicktrove {
 
@@ -34,6 +35,8 @@ public:
 
 private:
     void refresh();
+    // Start, Pause, Resume and Stop, top to bottom.
+    std::array<QWidget*, 4> buttons() const;
 
     AutoClickerViewModel& viewModel_;
     AdaptiveColor statusColor_;

@@ -1,5 +1,6 @@
 #include "ui/dashboard/save_as_preset_sheet.hpp"
 
+#include "services/accent_colors.hpp"
 #include "ui/design/design_font.hpp"
 #include "ui/design/symbol_icons.hpp"
 #include "ui/design/theme_colors.hpp"
@@ -46,6 +47,7 @@ SaveAsPresetSheet::SaveAsPresetSheet(AccentThemeColor accent, QWidget* parent) :
     setObjectName("SaveAsPresetSheet");
     setWindowTitle(tr("Save as Preset"));
     setWindowModality(Qt::WindowModal);
+    setAccent(accentColor(accent, true));
     QVBoxLayout* column = this->column();
 
     column->addWidget(new SaveIcon(accent, this), 0, Qt::AlignHCenter);
@@ -69,6 +71,7 @@ SaveAsPresetSheet::SaveAsPresetSheet(AccentThemeColor accent, QWidget* parent) :
     save_ = new VaqPrimaryButton(
         tr("Save"), "checkmark", ThemeGradient::accent(accent), [this] { emit saveClicked(); }, this);
     save_->setFixedWidth(110);
+    setDefaultButton(save_);
     buttons->addStretch();
     buttons->addWidget(cancel_);
     buttons->addWidget(save_);

@@ -12,8 +12,8 @@ class VaqGhostButton;
 class VaqPrimaryButton;
 
 // The sheet that asks for a preset's name: an icon, the title, the name field and Cancel / Save. It is always
-// dark. It holds no state of its own: the main window keeps the name and decides what the buttons do; Return
-// in the field saves nothing.
+// dark. It holds no state of its own: the main window keeps the name and decides what the buttons do. Return
+// presses Save while it is enabled, as a dialog's default button.
 class SaveAsPresetSheet final : public SheetDialog {
     Q_OBJECT
 public:

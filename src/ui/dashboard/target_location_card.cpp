@@ -167,6 +167,8 @@ QWidget* TargetLocationCard::buildButtonRow() {
 QWidget* TargetLocationCard::buildChipStrip() {
     chipScroll_ = new QScrollArea(executionPath_);
     chipScroll_->setFrameShape(QFrame::NoFrame);
+    // No Tab stop: a scroll area draws no focus of its own, and Tab to a control inside scrolls it into view.
+    chipScroll_->setFocusPolicy(Qt::NoFocus);
     chipScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll_->setWidgetResizable(true);

@@ -2,6 +2,7 @@
 
 #include "ui/design/design_font.hpp"
 #include "ui/design/focus_ring.hpp"
+#include "ui/design/return_key_activation.hpp"
 #include "ui/design/rounded_shape.hpp"
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
@@ -52,9 +53,9 @@ QColor emptyOutline(const QStyleOption* option, bool dark) {
     return ThemeColors::textSecondary(dark);
 }
 
-void strokeFocusRing(QPainter* painter, const QStyleOption* option, const QPainterPath& path) {
+void strokeFocusRing(QPainter* painter, const QStyleOption* option, const QPainterPath& path, bool dark) {
     if (!keyboardFocus(option)) return;
-    QPen pen(accentOf(option), focus_ring::kWidth);
+    QPen pen(focus_ring::legible(accentOf(option), dark), focus_ring::kWidth);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(path);
@@ -91,7 +92,7 @@ void drawCheckBox(QPainter* painter, const QStyleOption* option, bool dark) {
         painter->setBrush(Qt::NoBrush);
         painter->drawPath(continuousRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 3.5));
     }
-    strokeFocusRing(painter, option, continuousRoundedRect(outer.adjusted(1, 1, -1, -1), 6));
+    strokeFocusRing(painter, option, continuousRoundedRect(outer.adjusted(1, 1, -1, -1), 6), dark);
 }
 
 void drawRadioButton(QPainter* painter, const QStyleOption* option, bool dark) {
@@ -108,7 +109,7 @@ void drawRadioButton(QPainter* painter, const QStyleOption* option, bool dark) {
     }
     QPainterPath focus;
     focus.addEllipse(outer.adjusted(1, 1, -1, -1));
-    strokeFocusRing(painter, option, focus);
+    strokeFocusRing(painter, option, focus, dark);
 }
 
 // Two small chevrons, one up and one down, as a pop-up menu shows that it opens a list.
@@ -142,7 +143,7 @@ void drawField(QPainter* painter, const QStyleOption* option, bool dark) {
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(continuousRoundedRect(borderRect(bounds), DesignControlStyle::kFieldRadius));
     strokeFocusRing(painter, option,
-                    continuousRoundedRect(bounds.adjusted(1, 1, -1, -1), DesignControlStyle::kFieldRadius - 1));
+                    continuousRoundedRect(bounds.adjusted(1, 1, -1, -1), DesignControlStyle::kFieldRadius - 1), dark);
 }
 
 void drawSlider(QPainter* painter, const QStyleOptionSlider* slider, const QRect& handle, bool dark) {
@@ -184,7 +185,7 @@ void drawSlider(QPainter* painter, const QStyleOptionSlider* slider, const QRect
     painter->drawEllipse(knob);
     QPainterPath focus;
     focus.addEllipse(knob.adjusted(-2, -2, 2, 2));
-    strokeFocusRing(painter, slider, focus);
+    strokeFocusRing(painter, slider, focus, dark);
 }
 
 // A date-time edit with a calendar pop-up paints itself as a pop-up menu's field and lays out its text there.
@@ -219,6 +220,7 @@ void DesignControlStyle::apply(QWidget* control) {
     if (control == nullptr || isApplied(control)) return;
     control->setStyle(&instance());
     control->setAttribute(Qt::WA_Hover);
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) ReturnKeyActivation::install(button);
 }
 
 void DesignControlStyle::applyToAll(QWidget* container) {

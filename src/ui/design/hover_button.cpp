@@ -1,5 +1,6 @@
 #include "ui/design/hover_button.hpp"
 
+#include "ui/design/return_key_activation.hpp"
 #include "ui/design/theme_appearance.hpp"
 
 #include <QEvent>
@@ -12,6 +13,7 @@ HoverButton::HoverButton(QString label, QString icon, std::function<void()> acti
                          const QEasingCurve& curve, QWidget* parent)
     : QAbstractButton(parent), label_(std::move(label)), symbol_(std::move(icon)), action_(std::move(action)) {
     setFocusPolicy(Qt::TabFocus);
+    ReturnKeyActivation::install(this);
     setAttribute(Qt::WA_Hover);
     setText(label_);  // for accessibility and QAbstractButton's mnemonic handling
 

@@ -1,6 +1,7 @@
 #include "ui/design/vaq_text_field_style.hpp"
 
 #include "ui/design/design_font.hpp"
+#include "ui/design/focus_ring.hpp"
 #include "ui/design/rounded_shape.hpp"
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
@@ -70,6 +71,8 @@ bool VaqTextFieldStyle::eventFilter(QObject* watched, QEvent* event) {
         pen.setMiterLimit(10);
         painter.setPen(pen);
         painter.drawPath(continuousRoundedRect(borderRect(bounds), cornerRadius));
+        // A spin box's own field hands its focus to the box, which draws the ring around itself.
+        if (field_->focusProxy() == nullptr) focus_ring::paintForField(painter, *field_, bounds, cornerRadius);
     }
     return QObject::eventFilter(watched, event);
 }

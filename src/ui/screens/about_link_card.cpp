@@ -2,6 +2,7 @@
 
 #include "ui/design/design_font.hpp"
 #include "ui/design/focus_ring.hpp"
+#include "ui/design/return_key_activation.hpp"
 #include "ui/design/symbol_icons.hpp"
 #include "ui/design/view_fonts.hpp"
 #include "ui/screens/semantic_colors.hpp"
@@ -32,6 +33,7 @@ AboutLinkCard::AboutLinkCard(QColor color, const char* symbolName, QString title
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    ReturnKeyActivation::install(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     animation_ = new QVariantAnimation(this);
     // Springy, close to a spring of 0.3 s response and 0.7 damping.

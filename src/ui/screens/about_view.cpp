@@ -1,5 +1,6 @@
 #include "ui/screens/about_view.hpp"
 
+#include "ui/design/focus_in_sight.hpp"
 #include "ui/design/symbol_icons.hpp"
 #include "ui/design/view_fonts.hpp"
 #include "ui/screens/about_author.hpp"
@@ -142,6 +143,9 @@ AboutView::AboutView(QWidget* parent)
       websiteUrl_(QString::fromLatin1(about_author::kWebsiteUrl)) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // No Tab stop: a scroll area draws no focus of its own, and Tab to a control inside scrolls it into view.
+    setFocusPolicy(Qt::NoFocus);
+    FocusInSight::install(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setBackgroundRole(QPalette::Window);

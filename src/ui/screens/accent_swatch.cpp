@@ -3,6 +3,7 @@
 #include "services/accent_colors.hpp"
 #include "ui/design/design_font.hpp"
 #include "ui/design/focus_ring.hpp"
+#include "ui/design/return_key_activation.hpp"
 #include "ui/design/symbol_icons.hpp"
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
@@ -29,6 +30,7 @@ AccentSwatch::AccentSwatch(AccentThemeColor color, QWidget* parent) : QAbstractB
     setText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    ReturnKeyActivation::install(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -4,6 +4,7 @@
 #include "services/history_manager.hpp"
 #include "services/settings_manager.hpp"
 #include "session/auto_clicker_view_model.hpp"
+#include "ui/design/focus_ring_overlay.hpp"
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
 #include "ui/design/theme_gradient.hpp"
@@ -137,6 +138,8 @@ QWidget* HistoryView::buildList() {
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setAutoFillBackground(false);
     list_->viewport()->setAutoFillBackground(false);
+    // The list stays a Tab stop, the keyboard's way to scroll it, and shows so when it has the focus.
+    FocusRingOverlay::install(list_, 10);
     return list_;
 }
 

@@ -4,6 +4,7 @@
 #include "services/accent_colors.hpp"
 #include "services/settings_manager.hpp"
 #include "session/auto_clicker_view_model.hpp"
+#include "ui/design/focus_ring_overlay.hpp"
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
 #include "ui/design/theme_gradient.hpp"
@@ -145,6 +146,8 @@ QWidget* RecordingView::buildClicksList() {
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 10, 0, 10);
     column->addWidget(list_);
+    // The list stays a Tab stop, the keyboard's way to scroll it, and shows so when it has the focus.
+    FocusRingOverlay::install(list_, 10);
     return holder;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/screens/rename_preset_dialog.hpp"
 
+#include "services/accent_colors.hpp"
 #include "ui/design/design_font.hpp"
 #include "ui/design/theme_colors.hpp"
 #include "ui/design/theme_gradient.hpp"
@@ -9,7 +10,6 @@
 #include "ui/widgets/themed_label.hpp"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -18,6 +18,7 @@ namespace clicktrove {
 RenamePresetDialog::RenamePresetDialog(const QString& name, AccentThemeColor accent, QWidget* parent)
     : SheetDialog(kSize, parent) {
     setWindowTitle(tr("Rename Preset"));
+    setAccent(accentColor(accent, true));
     QVBoxLayout* stack = column();
 
     auto* title = new ThemedLabel(tr("Rename Preset"), designFont(16, QFont::Bold, FontDesign::rounded),
@@ -41,19 +42,12 @@ RenamePresetDialog::RenamePresetDialog(const QString& name, AccentThemeColor acc
     save_ = new VaqPrimaryButton(
         tr("Save"), QStringLiteral("checkmark"), ThemeGradient::accent(accent), [this] { emit saveClicked(); }, this);
     save_->setFixedWidth(100);
+    setDefaultButton(save_);
     buttons->addWidget(cancel_);
     buttons->addWidget(save_);
     buttons->addStretch(1);
     stack->addLayout(buttons);
     fitSize();
-}
-
-void RenamePresetDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace clicktrove

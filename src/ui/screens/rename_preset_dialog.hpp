@@ -11,8 +11,8 @@ namespace clicktrove {
 class VaqGhostButton;
 class VaqPrimaryButton;
 
-// The sheet that asks for a preset's new name: a field and Cancel and Save. Always dark. Return in the field does
-// nothing, so only the buttons act; Escape or closing the window dismisses it without either.
+// The sheet that asks for a preset's new name: a field and Cancel and Save. Always dark. Return presses Save, as a
+// dialog's default button; Escape or closing the window dismisses it without either.
 class RenamePresetDialog final : public SheetDialog {
     Q_OBJECT
 public:
@@ -27,9 +27,6 @@ public:
 signals:
     void cancelClicked();
     void saveClicked();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QLineEdit* field_ = nullptr;

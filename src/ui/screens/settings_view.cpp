@@ -4,6 +4,7 @@
 #include "services/permission_manager.hpp"
 #include "services/settings_manager.hpp"
 #include "ui/design/design_control_style.hpp"
+#include "ui/design/focus_in_sight.hpp"
 #include "ui/design/glass_card.hpp"
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
@@ -46,6 +47,9 @@ SettingsView::SettingsView(SettingsManager& settingsManager, PermissionManager& 
     : QWidget(parent), settings_(settingsManager), permission_(permissionManager), audio_(audio) {
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    // No Tab stop: a scroll area draws no focus of its own, and Tab to a control inside scrolls it into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    FocusInSight::install(scroll);
 
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
@@ -222,6 +226,8 @@ QWidget* SettingsView::buildAppearanceCard() {
     swatchRow->addStretch(1);
     auto* swatchScroll = new QScrollArea;
     swatchScroll->setWidgetResizable(true);
+    swatchScroll->setFocusPolicy(Qt::NoFocus);
+    FocusInSight::install(swatchScroll);
     swatchScroll->setWidget(swatchStrip);
     view_style::makeTransparent(swatchScroll);
     swatchScroll->setFixedHeight(swatchStrip->sizeHint().height());

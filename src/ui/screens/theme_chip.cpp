@@ -3,6 +3,7 @@
 #include "ui/design/design_font.hpp"
 #include "ui/design/focus_ring.hpp"
 #include "ui/design/legible_fill.hpp"
+#include "ui/design/return_key_activation.hpp"
 #include "ui/design/rounded_shape.hpp"
 #include "ui/design/theme_colors.hpp"
 #include "ui/design/theme_gradient.hpp"
@@ -30,6 +31,7 @@ ThemeChip::ThemeChip(AppTheme theme, QWidget* parent) : QAbstractButton(parent),
     setFont(designFont(12, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    ReturnKeyActivation::install(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -3,6 +3,7 @@
 #include "services/accent_colors.hpp"
 #include "ui/design/design_font.hpp"
 #include "ui/design/focus_ring.hpp"
+#include "ui/design/return_key_activation.hpp"
 #include "ui/design/rounded_shape.hpp"
 #include "ui/design/symbol_icons.hpp"
 #include "ui/design/theme_appearance.hpp"
@@ -34,6 +35,7 @@ SidebarTabRow::SidebarTabRow(MainViewTab tab, QWidget* parent) : QAbstractButton
     setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    ReturnKeyActivation::install(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&ThemeAppearance::instance(), &ThemeAppearance::changed, this, qOverload<>(&QWidget::update));
 }

@@ -1,6 +1,7 @@
 #include "ui/shell/sidebar_view.hpp"
 
 #include "ui/design/design_font.hpp"
+#include "ui/design/focus_in_sight.hpp"
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
 #include "ui/screens/view_style.hpp"
@@ -62,6 +63,9 @@ SidebarView::SidebarView(AutoClickerViewModel&, QWidget* parent) : QWidget(paren
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    // No Tab stop: a scroll area draws no focus of its own, and Tab to a control inside scrolls it into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    FocusInSight::install(scroll);
     auto* list = new QWidget(scroll);
     auto* rowsLayout = new QVBoxLayout(list);
     rowsLayout->setContentsMargins(10, 0, 10, 0);

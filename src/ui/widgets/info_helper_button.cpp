@@ -3,6 +3,7 @@
 #include "ui/design/design_font.hpp"
 #include "ui/design/focus_ring.hpp"
 #include "ui/design/help_popover.hpp"
+#include "ui/design/return_key_activation.hpp"
 #include "ui/design/symbol_icons.hpp"
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
@@ -19,6 +20,7 @@ InfoHelperButton::InfoHelperButton(const QString& text, QWidget* parent) : QAbst
     setCursor(Qt::PointingHandCursor);
     // Reachable from the keyboard like the card headers' info buttons; Space opens the help.
     setFocusPolicy(Qt::TabFocus);
+    ReturnKeyActivation::install(this);
     setFixedSize(sizeHint());
     connect(this, &QAbstractButton::clicked, this, [this] { setPresented(!isPresented()); });
     connect(&ThemeAppearance::instance(), &ThemeAppearance::changed, this, qOverload<>(&QWidget::update));

@@ -1,5 +1,7 @@
 #include "ui/widgets/list_or_empty_state.hpp"
 
+#include "ui/design/focus_in_sight.hpp"
+
 #include <QLayoutItem>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -12,6 +14,9 @@ ListOrEmptyState::ListOrEmptyState(QWidget* emptyState, QWidget* parent)
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
+    // No Tab stop: a scroll area draws no focus of its own, and Tab to a control inside scrolls it into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    FocusInSight::install(scroll);
     list_ = new QWidget;
     listLayout_ = new QVBoxLayout(list_);
     listLayout_->setContentsMargins(16, 16, 16, 16);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/design/focus_ring.hpp"
+#include "ui/design/return_key_activation.hpp"
 
 #include <QPainter>
 #include <QPushButton>
@@ -18,6 +19,7 @@ public:
     template <class... Args>
     explicit Ringed(Args&&... args) : Button(std::forward<Args>(args)...) {
         this->setFocusPolicy(Qt::TabFocus);
+        ReturnKeyActivation::install(this);
     }
 
     // The corner radius the ring follows, and whether the button is filled with a strong colour.

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QSize>
 
+class QAbstractButton;
 class QVBoxLayout;
 
 namespace clicktrove {
@@ -25,12 +26,20 @@ public:
     QVBoxLayout* column() const { return column_; }
     // Call once the content is in: fixes the size.
     void fitSize();
+    // The sheet's main button: Return anywhere in the sheet presses it while it is enabled, unless the focus is on
+    // another button, which Return presses instead.
+    void setDefaultButton(QAbstractButton* button);
+    QAbstractButton* defaultButton() const { return defaultButton_; }
+    // The accent of the focus ring and the selection: a window takes no palette from the window it opens over.
+    void setAccent(const QColor& accent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QSize size_;
+    QAbstractButton* defaultButton_ = nullptr;
     QVBoxLayout* column_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/design/adaptive_color.hpp"
 #include "ui/design/focus_ring.hpp"
+#include "ui/design/return_key_activation.hpp"
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_colors.hpp"
 
@@ -21,6 +22,7 @@ SwitchToggle::SwitchToggle(QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    ReturnKeyActivation::install(this);
     setFixedSize(sizeHint());
     slide_ = new QVariantAnimation(this);
     slide_->setDuration(150);

@@ -238,18 +238,21 @@ TEST_F(PresetsViewTest, DuplicateAppendsAPlainCopyAndNamesTheOriginal) {
 }
 
 TEST_F(PresetsViewTest, RenameStoresTheTextAsTypedAndIgnoresBlankNames) {
+    // Return in the field presses Save, the sheet's default button.
+    enum class Close { save, returnKey, cancel };
     struct Case {
         QString typed;
-        bool viaSave;
+        Close close;
         std::string storedName;
         std::vector<std::string> toasts;
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("  Spaced \t"), true, "  Spaced \t", {"Renamed to '  Spaced \t'"}},
-        {QStringLiteral("Old"), true, "Old", {"Renamed to 'Old'"}},
-        {QString(), true, "Old", {}},
-        {QStringLiteral(" \t  "), true, "Old", {}},
-        {QStringLiteral("Discarded"), false, "Old", {}},
+        {QStringLiteral("  Spaced \t"), Close::save, "  Spaced \t", {"Renamed to '  Spaced \t'"}},
+        {QStringLiteral("New"), Close::returnKey, "New", {"Renamed to 'New'"}},
+        {QStringLiteral("Old"), Close::save, "Old", {"Renamed to 'Old'"}},
+        {QString(), Close::save, "Old", {}},
+        {QStringLiteral(" \t  "), Close::returnKey, "Old", {}},
+        {QStringLiteral("Discarded"), Close::cancel, "Old", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -260,14 +263,19 @@ TEST_F(PresetsViewTest, RenameStoresTheTextAsTypedAndIgnoresBlankNames) {
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("Old"));
         sheet->nameField()->setText(c.typed);
-        pressReturn(sheet->nameField());
-        ASSERT_EQ(view->renameDialog(), sheet) << "Return must not close the sheet";
+        ASSERT_EQ(view->renameDialog(), sheet);
         EXPECT_EQ(profiles().presets()[0].name, "Old");
 
-        if (c.viaSave) {
-            sheet->saveButton()->click();
-        } else {
-            sheet->cancelButton()->click();
+        switch (c.close) {
+            case Close::save:
+                sheet->saveButton()->click();
+                break;
+            case Close::returnKey:
+                pressReturn(sheet->nameField());
+                break;
+            case Close::cancel:
+                sheet->cancelButton()->click();
+                break;
         }
         EXPECT_EQ(view->renameDialog(), nullptr);
         EXPECT_EQ(profiles().presets()[0].name, c.storedName);

@@ -21,9 +21,11 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace clicktrove::testing {
 namespace {
@@ -156,6 +158,44 @@ TEST_P(FocusRingTest, TabShowsTheRingFocusFromElsewhereDoesNot) {
 
         h.field->setFocus(Qt::OtherFocusReason);
         EXPECT_TRUE(near(h.control->grab().toImage().pixelColor(at), unfocused, 4)) << "gone with the focus";
+    }
+}
+
+// Return and the keypad's Enter press a focused control once, as Space does; a held key's repeats and Return with
+// a modifier press nothing.
+TEST_P(FocusRingTest, ReturnPressesAFocusedControlOnceAsSpaceDoes) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+        int clicks;
+    } keys[] = {
+        {"Space", Qt::Key_Space, Qt::NoModifier, false, 1},
+        {"Return", Qt::Key_Return, Qt::NoModifier, false, 1},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, false, 1},
+        {"repeated Return", Qt::Key_Return, Qt::NoModifier, true, 0},
+        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, false, 0},
+    };
+    for (const auto& c : controls()) {
+        // The link card opens a web page when pressed.
+        if (std::string(c.name) == "link card") continue;
+        SCOPED_TRACE(c.name);
+        Host h = host(c.make());
+        auto* button = qobject_cast<QAbstractButton*>(h.control);
+        ASSERT_NE(button, nullptr);
+        int clicks = 0;
+        QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+        for (const auto& k : keys) {
+            SCOPED_TRACE(k.name);
+            button->setFocus(Qt::TabFocusReason);
+            clicks = 0;
+            QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, QString(), k.autoRepeat);
+            QApplication::sendEvent(button, &press);
+            QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, QString(), k.autoRepeat);
+            QApplication::sendEvent(button, &release);
+            EXPECT_EQ(clicks, k.clicks);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "session/auto_clicker_view_model.hpp"
 #include "ui/dashboard/dashboard_view.hpp"
 #include "ui/dashboard/save_as_preset_sheet.hpp"
+#include "ui/design/focus_in_sight.hpp"
 #include "ui/design/theme_appearance.hpp"
 #include "ui/design/theme_gradient.hpp"
 #include "ui/design/toast_clearance.hpp"
@@ -53,6 +54,9 @@ MainView::MainView(AutoClickerViewModel& viewModel, ScreenFactory screens, QWidg
     detailScroll_ = new QScrollArea(this);
     detailScroll_->setObjectName(QStringLiteral("DetailScroll"));
     detailScroll_->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own (it draws no focus); Tab to a control it hides scrolls that control into view.
+    detailScroll_->setFocusPolicy(Qt::NoFocus);
+    FocusInSight::install(detailScroll_);
     detailScroll_->setWidgetResizable(true);
     detail_ = new ScreenStage(detailScroll_);
     detailScroll_->setWidget(detail_);

@@ -14,20 +14,28 @@ const char* environment(const char* name) {
 }
 }  // namespace
 
-std::optional<std::string> missingDisplayMessage() {
+DisplayRequirement::DisplayRequirement() {
     if (const char* platform = environment("QT_QPA_PLATFORM")) {
         const std::string_view name(platform);
-        if (name.substr(0, name.find(':')) != "xcb") return std::nullopt;
+        if (name.substr(0, name.find(':')) != "xcb") return;
     }
     const std::string prefix = "Clicktrove needs an X11 display: ";
     const char* display = environment("DISPLAY");
     if (!display) {
-        return prefix + "DISPLAY is not set" +
-               (environment("WAYLAND_DISPLAY") ? " (this Wayland session offers no XWayland)" : "");
+        missing_ = prefix + "DISPLAY is not set" +
+                   (environment("WAYLAND_DISPLAY") ? " (this Wayland session offers no XWayland)" : "");
+        return;
     }
-    const auto problem = platform::x11DisplayOpenProblem(display);
-    if (!problem) return std::nullopt;
-    return prefix + "cannot open display \"" + display + "\" (" + *problem + ")";
+    probe_ = std::make_unique<platform::X11DisplayProbe>(display);
+    if (const auto& problem = probe_->problem()) {
+        missing_ = prefix + "cannot open display \"" + display + "\" (" + *problem + ")";
+    }
+}
+
+DisplayRequirement::~DisplayRequirement() = default;
+
+void DisplayRequirement::release() {
+    probe_.reset();
 }
 
 }  // namespace clicktrove

@@ -30,13 +30,16 @@ struct WriteWaitingSettingsAtEnd {
 
 int main(int argc, char** argv) {
     // Qt aborts the whole process when it finds no display; say what is missing instead.
-    if (const auto problem = clicktrove::missingDisplayMessage()) {
-        std::fprintf(stderr, "%s\n", problem->c_str());
+    clicktrove::DisplayRequirement display;
+    if (const auto& missing = display.missing()) {
+        std::fprintf(stderr, "%s\n", missing->c_str());
         return 1;
     }
     // Before the application object: it takes the launch's startup identifier out of the environment.
     auto instance = clicktrove::makeSingleInstance();
     QApplication application(argc, argv);
+    // Qt's own connection is up and keeps the server from resetting: the check's may go.
+    display.release();
     clicktrove::applyDesktopIdentity();
     // A later launch hands over before it loads or saves anything.
     if (const auto exitStatus = clicktrove::claimSingleInstance(*instance, std::cerr)) return *exitStatus;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QString>
+#include <QThread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <csignal>
@@ -70,7 +71,11 @@ DisplayLossExit::DisplayLossExit() : displayName_(qEnvironmentVariable("DISPLAY"
     // Qt's xcb layer has installed Xlib's process-wide I/O error handler with the application object, and it
     // exits; Qt's own display, if any, must not exit from whatever thread meets the error either.
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    platform::X11ConnectionLoss::neverExitOn(x11 ? x11->display() : nullptr);
+    platform::X11ConnectionLoss::neverExitOn(x11 ? x11->display() : nullptr, [] {
+        // Xlib found Qt's connection broken inside one of Qt's calls; returning into it would crash, so the main
+        // thread, which makes them, ends here. Another thread leaves it to the main thread.
+        if (active && qApp && QThread::currentThread() == qApp->thread()) active->end({});
+    });
     platform::X11ConnectionLoss::setHandler([](const std::string& connection) {
         // From any thread, possibly inside an Xlib call: the main thread ends the program.
         QMetaObject::invokeMethod(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <QtGlobal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,10 +28,16 @@ public:
 
     // The one line to print, without its line end, when the program cannot run.
     const std::optional<std::string>& missing() const { return missing_; }
+    // Until release(): should the server go away while Qt connects, Qt's fatal error ends the program as a lost
+    // display does (one line, status 1) instead of aborting with its own account of a missing platform plugin.
+    void watchToolkitStart();
     // Closes the check's connection: call once the toolkit's own connection is up.
     void release();
 
 private:
+    friend void onToolkitMessage(QtMsgType, const QMessageLogContext&, const QString&);
+
+    std::string display_;
     std::unique_ptr<platform::X11DisplayProbe> probe_;
     std::optional<std::string> missing_;
 };

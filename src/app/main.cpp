@@ -14,6 +14,7 @@
 #include "session/auto_clicker_view_model.hpp"
 
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
     }
     // Before the application object: it takes the launch's startup identifier out of the environment.
     auto instance = clicktrove::makeSingleInstance();
+    // A write to the socket of a server that went away raises SIGPIPE, whose default ends the process at once
+    // and without a word; the write fails with EPIPE instead and the connection reports itself broken.
+    std::signal(SIGPIPE, SIG_IGN);
+    display.watchToolkitStart();
     QApplication application(argc, argv);
     // Qt's own connection is up and keeps the server from resetting: the check's may go.
     display.release();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace clicktrove::platform {
@@ -83,6 +84,12 @@ X11DisplayProbe::X11DisplayProbe(const std::string& name) {
     } else {
         problem_ = "the connection failed";
     }
+}
+
+bool X11DisplayProbe::serverGone() {
+    if (!connection_) return false;
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    return xcb_connection_has_error(connection_) != 0;
 }
 
 X11DisplayProbe::~X11DisplayProbe() {

@@ -26,6 +26,8 @@ public:
     // Why the display cannot be opened, in a few words ("Connection refused", "Authorization required, but no
     // authorization protocol specified"); nothing when it can.
     const std::optional<std::string>& problem() const { return problem_; }
+    // Whether the server behind the open connection went away (one round trip); false without a connection.
+    bool serverGone();
     // Closes the connection (when there is one); later calls do nothing.
     void release();
 

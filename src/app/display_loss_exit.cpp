@@ -40,6 +40,10 @@ void filterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
     // Qt's xcb layer says this just before its exit(1), which the program turns into its own ending with a line
     // of its own.
     if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"))) return;
+    // What Qt's xcb layer says of its failing requests once the connection broke ("Ignoring window icon ...
+    // exceeds maximum xcb request length 0") comes before the ending's own line and says less.
+    xcb_connection_t* connection = qtConnection();
+    if (type == QtWarningMsg && connection && xcb_connection_has_error(connection)) return;
     if (previousMessageHandler) {
         previousMessageHandler(type, context, message);
     } else {
@@ -94,6 +98,10 @@ DisplayLossExit::~DisplayLossExit() {
     previousMessageHandler = nullptr;
     mainThreadExitWatch.armed = false;
     active = nullptr;
+}
+
+bool DisplayLossExit::toolkitConnectionBroken() {
+    return qtConnectionBroken();
 }
 
 void DisplayLossExit::setQuitWork(std::function<void()> prepareToQuit, std::function<bool()> runUnderWay) {

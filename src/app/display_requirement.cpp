@@ -2,11 +2,13 @@
 
 #include "platform/x11/x11_display_probe.hpp"
 
+#include <unistd.h>
 #include <QString>
 #include <QtGlobal>
-#include <unistd.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,9 +23,6 @@ const char* environment(const char* name) {
 // Main thread only, while Qt connects.
 DisplayRequirement* watching = nullptr;
 QtMessageHandler previousHandler = nullptr;
-// Qt's warnings that come before its fatal error when the connection fails: said only when that error is not
-// the server's going away.
-std::vector<QString> heldBack;
 
 void say(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (previousHandler) {
@@ -32,24 +31,62 @@ void say(QtMsgType type, const QMessageLogContext& context, const QString& messa
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
     }
 }
+
+// What Qt says while it connects: said once it is up, or before a fatal error that is not the server's going
+// away; the loss of the display is told in one line of the program's own.
+struct HeldMessage {
+    QtMsgType type;
+    const char* category;  // a logging category's name, which lives as long as the program
+    QString text;
+};
+std::vector<HeldMessage> heldBack;
+
+void sayHeldBack() {
+    for (const HeldMessage& held : heldBack)
+        say(held.type, QMessageLogContext(nullptr, 0, nullptr, held.category), held.text);
+    heldBack.clear();
+}
+
+// Qt's xcb layer reads replies it never got as it sets its screens up (a null pointer it follows): a server gone
+// under it then shows as a crash. Read by the signal handler.
+struct sigaction previousSegv {};
+struct sigaction previousBus {};
+int probeSocket = -1;
+std::string lostLine;
+
+void onFault(int signal) {
+    if (platform::X11DisplayProbe::serverHungUp(probeSocket)) {
+        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, lostLine.data(), lostLine.size());
+        ::_exit(1);
+    }
+    // Not the display's doing: the fault comes again as it would have.
+    ::sigaction(SIGSEGV, &previousSegv, nullptr);
+    ::sigaction(SIGBUS, &previousBus, nullptr);
+    (void)signal;
+}
+
+}  // namespace
+
+namespace {
+void sayLostAndExit() {
+    std::fputs(lostLine.c_str(), stderr);
+    std::fflush(stderr);
+    // Inside Qt's half-made application object: nothing of the process is torn down.
+    ::_exit(1);
+}
 }  // namespace
 
 // A friend of the class: reaches the probe.
 void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (!watching) return say(type, context, message);
-    if (type == QtWarningMsg && context.category && std::string_view(context.category).starts_with("qt.qpa")) {
-        heldBack.push_back(message);
+    // Qt's xcb layer says this just before its exit(1), when it finds its connection broken while it starts.
+    const bool broke = type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"));
+    if (type != QtFatalMsg && !broke) {
+        heldBack.push_back({type, context.category, message});
         return;
     }
-    if (type == QtFatalMsg && watching->probe_ && watching->probe_->serverGone()) {
-        const std::string line = "Clicktrove: lost the connection to the X display " + watching->display_ + "; quitting\n";
-        std::fputs(line.c_str(), stderr);
-        std::fflush(stderr);
-        // Inside Qt's half-made application object: nothing of the process is torn down.
-        ::_exit(1);
-    }
-    for (const QString& held : heldBack) say(QtWarningMsg, context, held);
-    heldBack.clear();
+    if (broke || (watching->probe_ && watching->probe_->serverGone())) sayLostAndExit();
+    sayHeldBack();
     say(type, context, message);
 }
 
@@ -77,15 +114,27 @@ DisplayRequirement::~DisplayRequirement() = default;
 void DisplayRequirement::watchToolkitStart() {
     watching = this;
     previousHandler = qInstallMessageHandler(onToolkitMessage);
+    if (!probe_) return;
+    lostLine = "Clicktrove: lost the connection to the X display " + display_ + "; quitting\n";
+    probeSocket = probe_->socket();
+    struct sigaction action {};
+    action.sa_handler = onFault;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGSEGV, &action, &previousSegv);
+    ::sigaction(SIGBUS, &action, &previousBus);
 }
 
 void DisplayRequirement::release() {
+    if (watching == this && probeSocket >= 0) {
+        ::sigaction(SIGSEGV, &previousSegv, nullptr);
+        ::sigaction(SIGBUS, &previousBus, nullptr);
+        probeSocket = -1;
+    }
     if (watching == this) {
         qInstallMessageHandler(previousHandler);
         watching = nullptr;
         // The connection is up: what Qt warned of on the way is said after all.
-        for (const QString& held : heldBack) say(QtWarningMsg, QMessageLogContext(), held);
-        heldBack.clear();
+        sayHeldBack();
     }
     probe_.reset();
 }

@@ -28,8 +28,9 @@ public:
 
     // The one line to print, without its line end, when the program cannot run.
     const std::optional<std::string>& missing() const { return missing_; }
-    // Until release(): should the server go away while Qt connects, Qt's fatal error ends the program as a lost
-    // display does (one line, status 1) instead of aborting with its own account of a missing platform plugin.
+    // Until release(): should the server go away while Qt connects, Qt's fatal error (or its exit at a broken
+    // connection) ends the program as a lost display does, one line and status 1, instead of an abort with Qt's
+    // account of a missing platform plugin. What Qt says meanwhile waits until release().
     void watchToolkitStart();
     // Closes the check's connection: call once the toolkit's own connection is up.
     void release();

@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Qt's own connection is up and keeps the server from resetting: the check's may go.
     display.release();
+    // From here on a lost display ends the program with its one line, also while this launch hands over or starts.
+    clicktrove::DisplayLossExit displayLoss;
     clicktrove::applyDesktopIdentity();
     // A later launch hands over before it loads or saves anything.
     if (const auto exitStatus = clicktrove::claimSingleInstance(*instance, std::cerr)) return *exitStatus;
@@ -74,8 +76,6 @@ int main(int argc, char** argv) {
     clicktrove::ClicktroveApp app(clicktrove::realViewModelServices(), clicktrove::AnalyticsManager::shared(),
                                   std::move(options));
     clicktrove::showMainWindowOnLaterLaunch(*instance, app);
-    // Before the start: the first losses may come while it connects.
-    clicktrove::DisplayLossExit displayLoss;
     displayLoss.setQuitWork([&app] { app.prepareToQuit(); },
                             [&app] { return app.viewModel() != nullptr && app.viewModel()->isRunning(); });
     app.start();

@@ -1,6 +1,8 @@
 #include "platform/x11/x11_display_probe.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <cerrno>
@@ -90,6 +92,21 @@ bool X11DisplayProbe::serverGone() {
     if (!connection_) return false;
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     return xcb_connection_has_error(connection_) != 0;
+}
+
+int X11DisplayProbe::socket() const {
+    return connection_ ? xcb_get_file_descriptor(connection_) : -1;
+}
+
+bool X11DisplayProbe::serverHungUp(int socket) {
+    if (socket < 0) return false;
+    // The connection is idle once set up: the server sends nothing unasked, so its end of the stream is all
+    // there is to read.
+    pollfd p{socket, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    if ((p.revents & (POLLHUP | POLLERR)) != 0) return true;
+    char byte = 0;
+    return ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 X11DisplayProbe::~X11DisplayProbe() {

@@ -28,6 +28,10 @@ public:
     const std::optional<std::string>& problem() const { return problem_; }
     // Whether the server behind the open connection went away (one round trip); false without a connection.
     bool serverGone();
+    // The open connection's socket, -1 without one.
+    int socket() const;
+    // Whether the server hung up on `socket`, from the socket alone: no request, async-signal-safe.
+    static bool serverHungUp(int socket);
     // Closes the connection (when there is one); later calls do nothing.
     void release();
 

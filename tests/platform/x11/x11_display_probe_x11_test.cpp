@@ -93,7 +93,8 @@ TEST(X11DisplayProbe, TellsAServerThatWentAwayFromOneThatIsThere) {
     // A released probe, and one that never connected, have no server to lose.
     probe.release();
     EXPECT_FALSE(probe.serverGone());
-    X11DisplayProbe refused(display);
+    // A number no server of the tests takes (the killed server's own may go to a sibling's next server).
+    X11DisplayProbe refused(":9732");
     ASSERT_TRUE(refused.problem());
     EXPECT_FALSE(refused.serverGone());
 }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QString>
+#include <QThread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <csignal>
@@ -39,6 +40,10 @@ void filterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
     // Qt's xcb layer says this just before its exit(1), which the program turns into its own ending with a line
     // of its own.
     if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"))) return;
+    // What Qt's xcb layer says of its failing requests once the connection broke ("Ignoring window icon ...
+    // exceeds maximum xcb request length 0") comes before the ending's own line and says less.
+    xcb_connection_t* connection = qtConnection();
+    if (type == QtWarningMsg && connection && xcb_connection_has_error(connection)) return;
     if (previousMessageHandler) {
         previousMessageHandler(type, context, message);
     } else {
@@ -70,7 +75,11 @@ DisplayLossExit::DisplayLossExit() : displayName_(qEnvironmentVariable("DISPLAY"
     // Qt's xcb layer has installed Xlib's process-wide I/O error handler with the application object, and it
     // exits; Qt's own display, if any, must not exit from whatever thread meets the error either.
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    platform::X11ConnectionLoss::neverExitOn(x11 ? x11->display() : nullptr);
+    platform::X11ConnectionLoss::neverExitOn(x11 ? x11->display() : nullptr, [] {
+        // Xlib found Qt's connection broken inside one of Qt's calls; returning into it would crash, so the main
+        // thread, which makes them, ends here. Another thread leaves it to the main thread.
+        if (active && qApp && QThread::currentThread() == qApp->thread()) active->end({});
+    });
     platform::X11ConnectionLoss::setHandler([](const std::string& connection) {
         // From any thread, possibly inside an Xlib call: the main thread ends the program.
         QMetaObject::invokeMethod(
@@ -89,6 +98,10 @@ DisplayLossExit::~DisplayLossExit() {
     previousMessageHandler = nullptr;
     mainThreadExitWatch.armed = false;
     active = nullptr;
+}
+
+bool DisplayLossExit::toolkitConnectionBroken() {
+    return qtConnectionBroken();
 }
 
 void DisplayLossExit::setQuitWork(std::function<void()> prepareToQuit, std::function<bool()> runUnderWay) {

@@ -32,6 +32,10 @@ public:
     // whether a run was under way; unset, the program just ends.
     void setQuitWork(std::function<void()> prepareToQuit, std::function<bool()> runUnderWay);
 
+    // Whether Qt's own connection to the display is broken (a round trip when not known): its loss ends the
+    // program soon with the one line, so what else failed with it needs no word of its own. Any thread.
+    static bool toolkitConnectionBroken();
+
     // Ends the program now, saying what was lost.
     [[noreturn]] void end(const std::string& lost);
 

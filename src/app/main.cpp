@@ -15,6 +15,7 @@
 #include "session/auto_clicker_view_model.hpp"
 
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -31,8 +32,9 @@ struct WriteWaitingSettingsAtEnd {
 
 int main(int argc, char** argv) {
     // Qt aborts the whole process when it finds no display; say what is missing instead.
-    if (const auto problem = clicktrove::missingDisplayMessage()) {
-        std::fprintf(stderr, "%s\n", problem->c_str());
+    clicktrove::DisplayRequirement display;
+    if (const auto& missing = display.missing()) {
+        std::fprintf(stderr, "%s\n", missing->c_str());
         return 1;
     }
     // While the process has one thread, before anything opens a file or a connection the guard would inherit: a
@@ -40,7 +42,15 @@ int main(int argc, char** argv) {
     clicktrove::platform::X11ButtonGuard::start();
     // Before the application object: it takes the launch's startup identifier out of the environment.
     auto instance = clicktrove::makeSingleInstance();
+    // A write to the socket of a server that went away raises SIGPIPE, whose default ends the process at once
+    // and without a word; the write fails with EPIPE instead and the connection reports itself broken.
+    std::signal(SIGPIPE, SIG_IGN);
+    display.watchToolkitStart();
     QApplication application(argc, argv);
+    // Qt's own connection is up and keeps the server from resetting: the check's may go.
+    display.release();
+    // From here on a lost display ends the program with its one line, also while this launch hands over or starts.
+    clicktrove::DisplayLossExit displayLoss;
     clicktrove::applyDesktopIdentity();
     // A later launch hands over before it loads or saves anything.
     if (const auto exitStatus = clicktrove::claimSingleInstance(*instance, std::cerr)) return *exitStatus;
@@ -70,8 +80,6 @@ int main(int argc, char** argv) {
     clicktrove::ClicktroveApp app(clicktrove::realViewModelServices(), clicktrove::AnalyticsManager::shared(),
                                   std::move(options));
     clicktrove::showMainWindowOnLaterLaunch(*instance, app);
-    // Before the start: the first losses may come while it connects.
-    clicktrove::DisplayLossExit displayLoss;
     displayLoss.setQuitWork([&app] { app.prepareToQuit(); },
                             [&app] { return app.viewModel() != nullptr && app.viewModel()->isRunning(); });
     app.start();

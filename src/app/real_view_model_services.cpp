@@ -1,5 +1,6 @@
 #include "app/real_view_model_services.hpp"
 
+#include "app/display_loss_exit.hpp"
 #include "app/standard_services.hpp"
 #include "platform/clock.hpp"
 #include "platform/qt/qt_file_chooser.hpp"
@@ -15,6 +16,9 @@
 #include "services/settings_manager.hpp"
 #include "services/storage_manager.hpp"
 
+#include <cstdio>
+#include <string>
+
 namespace clicktrove {
 
 ViewModelServices realViewModelServices() {
@@ -27,7 +31,10 @@ ViewModelServices realViewModelServices() {
     auto* buttonMonitor = new platform::X11MouseButtonMonitor(*mouseInput);
     s.mouseMonitor = std::shared_ptr<platform::MouseButtonMonitor>(
         buttonMonitor, [mouseInput](platform::MouseButtonMonitor* monitor) { delete monitor; });
-    s.keyMonitor = std::make_shared<platform::X11KeyPressMonitor>();
+    s.keyMonitor = std::make_shared<platform::X11KeyPressMonitor>([](const std::string& message) {
+        // A display that went away as the monitor connected ends the program with a line that says so.
+        if (!DisplayLossExit::toolkitConnectionBroken()) std::fprintf(stderr, "%s\n", message.c_str());
+    });
     s.inputPermission = std::make_shared<platform::X11InputPermission>();
     s.urlOpener = std::make_shared<platform::QtUrlOpener>();
     s.fileChooser = std::make_shared<platform::QtFileChooser>();

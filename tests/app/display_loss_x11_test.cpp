@@ -227,6 +227,32 @@ TEST(DisplayLoss, TheServerGoingAwayEndsTheRunIntoTheHistoryAndTheProgramWithSta
     }
 }
 
+// The server killed at moments of the program's start-up: while it checks the display, while Qt connects and sets
+// its screens up, while the launch claims its place and while the window is made. Whatever the moment, the
+// program ends as a lost display ends, never by a crash or Qt's abort.
+TEST(DisplayLoss, TheServerGoingAwayWhileTheProgramStartsEndsItWithOneLineAndStatusOne) {
+    for (const auto delay : {0ms, 15ms, 30ms, 45ms, 60ms, 80ms, 100ms, 150ms}) {
+        SCOPED_TRACE(std::to_string(delay.count()) + " ms after the launch");
+        Launch launch;
+        if (!launch.startServer()) GTEST_SKIP() << "Xvfb is not installed";
+        launch.desk.reset();
+        ASSERT_TRUE(
+            launch.program.start({"sh", "-c", "exec \"$0\" 2>\"$1\"", CLICKTROVE_BINARY, launch.errors().string()}));
+        std::this_thread::sleep_for(delay);
+        ::kill(launch.xvfb.pid(), SIGKILL);
+        EXPECT_EQ(launch.program.waitForExit(20000), std::optional<int>(1));
+        launch.xvfb.stop();
+
+        EXPECT_TRUE(launch.crashes().empty()) << "a lost display is no crash";
+        const auto lines = launch.standardError();
+        ASSERT_EQ(lines.size(), 1u) << joined(lines);
+        // Killed before the program looked, the display is one it cannot open.
+        const bool lost = lines[0].rfind("Clicktrove: lost the connection to the X display", 0) == 0;
+        const bool neverThere = lines[0].rfind("Clicktrove needs an X11 display: cannot open display", 0) == 0;
+        EXPECT_TRUE(lost || neverThere) << lines[0];
+    }
+}
+
 // XKillClient closes a connection while the server lives on: the program, which cannot do without any of its
 // connections, ends as it does for a lost display, and the hold's button comes up at the server.
 TEST(DisplayLoss, AConnectionKilledByAnotherClientEndsTheRunAndTheProgramWithNoButtonDown) {

@@ -26,7 +26,9 @@ int returnFromIoError(Display*) {
     return 0;
 }
 
-void ignoreIoErrorExit(Display*, void*) {}
+void toolkitIoErrorExit(Display*, void* atLoss) {
+    if (atLoss) reinterpret_cast<void (*)()>(atLoss)();
+}
 
 }  // namespace
 
@@ -55,9 +57,9 @@ void X11ConnectionLoss::installProcessHandler() {
     XSetIOErrorHandler(returnFromIoError);
 }
 
-void X11ConnectionLoss::neverExitOn(Display* display) {
+void X11ConnectionLoss::neverExitOn(Display* display, void (*atLoss)()) {
     installProcessHandler();
-    if (display) XSetIOErrorExitHandler(display, ignoreIoErrorExit, nullptr);
+    if (display) XSetIOErrorExitHandler(display, toolkitIoErrorExit, reinterpret_cast<void*>(atLoss));
 }
 
 X11ConnectionGuard::X11ConnectionGuard(Display* display, std::string connection)

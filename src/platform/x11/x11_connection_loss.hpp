@@ -27,8 +27,10 @@ public:
     // program opens: Qt's xcb layer installs its own, which exits, when the application object is made.
     static void installProcessHandler();
     // A connection someone else owns (the toolkit's): an I/O error on it no longer exits from whatever thread
-    // met it, and the owner finds the connection broken in its own time.
-    static void neverExitOn(Display* display);
+    // met it; atLoss runs there instead. Should atLoss return, the caller goes on with a display whose requests
+    // Xlib can no longer build, and some of its calls (XChangeProperty among them) then write through a null
+    // request: on the thread that owns the display, atLoss must end the program.
+    static void neverExitOn(Display* display, void (*atLoss)());
     // A broken connection's display, kept for the life of the process instead of closed: XCloseDisplay sends its
     // requests on a broken connection all the same, and Xlib, finding no room for them, says "request 60 length 8
     // would exceed buffer size" and carries on with nothing. One display's memory and socket per loss.

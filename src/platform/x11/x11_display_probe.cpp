@@ -1,9 +1,12 @@
 #include "platform/x11/x11_display_probe.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace clicktrove::platform {
@@ -44,32 +47,77 @@ std::string capturingStandardError(const auto& connect) {
 
 }  // namespace
 
-std::optional<std::string> x11DisplayOpenProblem(const std::string& name) {
-    xcb_connection_t* connection = nullptr;
+X11DisplayProbe::X11DisplayProbe(const std::string& name) {
+    // A server that resets as its last client leaves closes the connections it accepted meanwhile, before their
+    // setup: such a cut-off says nothing, so a connection that fails without a word is tried again (a server
+    // that is not there fails as fast each time). After the reset the server takes connections again.
+    constexpr int kAttempts = 3;
     int error = 0;
     int savedErrno = 0;
-    const std::string said = capturingStandardError([&] {
-        errno = 0;
-        connection = xcb_connect(name.c_str(), nullptr);
-        savedErrno = errno;
-        error = connection ? xcb_connection_has_error(connection) : XCB_CONN_ERROR;
-    });
-    if (connection) xcb_disconnect(connection);
+    std::string said;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        said = capturingStandardError([&] {
+            errno = 0;
+            connection_ = xcb_connect(name.c_str(), nullptr);
+            savedErrno = errno;
+            error = connection_ ? xcb_connection_has_error(connection_) : XCB_CONN_ERROR;
+        });
+        if (error == 0) return;
+        release();
+        if (error != XCB_CONN_ERROR || !said.empty()) break;
+    }
     switch (error) {
-        case 0:
-            return std::nullopt;
         case XCB_CONN_CLOSED_PARSE_ERR:
-            return "not a valid display name";
+            problem_ = "not a valid display name";
+            return;
         case XCB_CONN_CLOSED_INVALID_SCREEN:
-            return "the display has no such screen";
+            problem_ = "the display has no such screen";
+            return;
         case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
-            return "out of memory";
+            problem_ = "out of memory";
+            return;
         default:
             break;
     }
-    if (!said.empty()) return said;
-    if (savedErrno != 0) return std::strerror(savedErrno);
-    return "the connection failed";
+    if (!said.empty()) {
+        problem_ = said;
+    } else if (savedErrno != 0) {
+        problem_ = std::strerror(savedErrno);
+    } else {
+        problem_ = "the connection failed";
+    }
+}
+
+bool X11DisplayProbe::serverGone() {
+    if (!connection_) return false;
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    return xcb_connection_has_error(connection_) != 0;
+}
+
+int X11DisplayProbe::socket() const {
+    return connection_ ? xcb_get_file_descriptor(connection_) : -1;
+}
+
+bool X11DisplayProbe::serverHungUp(int socket) {
+    if (socket < 0) return false;
+    // The connection is idle once set up: the server sends nothing unasked, so its end of the stream is all
+    // there is to read.
+    pollfd p{socket, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    if ((p.revents & (POLLHUP | POLLERR)) != 0) return true;
+    char byte = 0;
+    return ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+X11DisplayProbe::~X11DisplayProbe() {
+    release();
+}
+
+void X11DisplayProbe::release() {
+    // xcb_connect's answer is a connection to free even when it failed (unless it is its static error object,
+    // which xcb_disconnect knows).
+    if (connection_) xcb_disconnect(connection_);
+    connection_ = nullptr;
 }
 
 }  // namespace clicktrove::platform

@@ -103,6 +103,20 @@ void LazyRowColumn::computeTops() {
 void LazyRowColumn::placeRows() {
     if (placing_) return;
     placing_ = true;
+    // A row remade while one of its controls has the focus (its star pressed with the keyboard) hands the focus
+    // to the same control of its new widget, rather than to whatever follows in the window.
+    QByteArray focusKey;
+    QString focusName;
+    QWidget* const focus = QApplication::focusWidget();
+    if (focus != nullptr && column_->isAncestorOf(focus)) {
+        for (auto it = made_.cbegin(); it != made_.cend(); ++it) {
+            if (it.value() == focus || it.value()->isAncestorOf(focus)) {
+                focusKey = it.key();
+                focusName = focus->objectName();
+                break;
+            }
+        }
+    }
     auto* column = static_cast<RowColumn*>(column_);
     const int viewHeight = viewport()->height();
     // A row made for the first time may turn out taller or shorter than its kind was thought to be: then the rows
@@ -158,7 +172,13 @@ void LazyRowColumn::placeRows() {
     for (const auto& [index, widget] : shown_) widest = std::max(widest, widget->minimumSizeHint().width());
     column->setMinimumHint(widest + 2 * kMargin);
     if (!sameWidgets) orderFocus();
+    if (QWidget* row = made_.value(focusKey); row != nullptr && !row->isAncestorOf(QApplication::focusWidget())) {
+        QWidget* control = focusName.isEmpty() ? nullptr : row->findChild<QWidget*>(focusName);
+        if (control != nullptr) control->setFocus(Qt::OtherFocusReason);
+    }
     placing_ = false;
+    // Focus that moved while the rows were being placed is followed now that they stand still.
+    followFocus(QApplication::focusWidget());
 }
 
 void LazyRowColumn::orderFocus() {
@@ -187,7 +207,7 @@ void LazyRowColumn::drop(QWidget* widget) {
 }
 
 void LazyRowColumn::followFocus(QWidget* now) {
-    if (now == nullptr || !column_->isAncestorOf(now)) return;
+    if (placing_ || now == nullptr || !column_->isAncestorOf(now)) return;
     for (const auto& [index, row] : shown_) {
         if (row == now || row->isAncestorOf(now)) return scrollToRow(index);
     }

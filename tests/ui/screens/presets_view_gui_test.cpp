@@ -556,5 +556,23 @@ TEST_F(LongPresetListTest, TabAndBacktabWalkThePresetsBeyondTheViewAndScrollThem
     EXPECT_EQ(QApplication::focusWidget(), row("P0")->favoriteButton());
 }
 
+TEST_F(LongPresetListTest, AStarPressedFromTheKeyboardKeepsTheFocusOnThatPresetsStar) {
+    QApplication::setActiveWindow(view.get());
+    for (const char* name : {"P3", "P3"}) {
+        SCOPED_TRACE(row(name)->preset().isFavorite ? "unstarring" : "starring");
+        row(name)->favoriteButton()->setFocus(Qt::TabFocusReason);
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent space(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QApplication::sendEvent(QApplication::focusWidget(), &space);
+        }
+        settle();
+        ASSERT_NE(focusedRow(), nullptr);
+        EXPECT_EQ(focusedRow()->preset().name, name);
+        EXPECT_EQ(QApplication::focusWidget(), focusedRow()->favoriteButton());
+        EXPECT_TRUE(inView(focusedRow()));
+    }
+    EXPECT_FALSE(row("P3")->preset().isFavorite) << "starred, then unstarred";
+}
+
 }  // namespace
 }  // namespace clicktrove::testing

@@ -201,8 +201,10 @@ void LazyRowColumn::orderFocus() {
 }
 
 void LazyRowColumn::drop(QWidget* widget) {
-    // A row may be the sender of the signal that led here (a Delete in its menu): it goes once that signal is done.
+    // A row may be the sender of the signal that led here (a Delete in its menu): it goes once that signal is done,
+    // out of the list at once.
     widget->hide();
+    widget->setParent(nullptr);
     widget->deleteLater();
 }
 
@@ -227,6 +229,17 @@ void LazyRowColumn::scrollToRow(std::size_t index) {
 
 void LazyRowColumn::scrollContentsBy(int, int) {
     placeRows();
+}
+
+void LazyRowColumn::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        // The heights learnt were those of the old font or style: the rows are measured again as they are placed.
+        kindHeights_.clear();
+        rowHeights_.clear();
+        computeTops();
+        placeRows();
+    }
 }
 
 void LazyRowColumn::resizeEvent(QResizeEvent* event) {

@@ -57,7 +57,8 @@ PresetsView::PresetsView(AutoClickerViewModel& viewModel, StorageManager& storag
     connect(&viewModel_, &AutoClickerViewModel::activePresetIdChanged, this, &PresetsView::rebuildList);
     connect(&viewModel_.settingsManager(), &SettingsManager::accentColorChanged, this, [this] {
         restyle();
-        rebuildList();
+        // The rows' tiles are drawn in the accent: none of them can be kept.
+        list_->column()->remake();
     });
     connect(&ThemeAppearance::instance(), &ThemeAppearance::changed, this, &PresetsView::restyle);
 
@@ -188,22 +189,48 @@ void PresetsView::rebuildList() {
     const auto& presets = viewModel_.profileManager().presets();
     const auto& activeId = viewModel_.activePresetId();
     count_->setText(countLine(presets.size()));
+    entries_.clear();
     if (presets.empty()) {
         list_->showEmptyState();
         return;
     }
-    QList<QWidget*> rows;
+    // Rows of one kind share a height; the active row's badge may make it another.
+    enum Kind { header, row, activeRow };
+    std::vector<LazyRowColumn::Row> rows;
+    rows.reserve(presets.size() + 2);
+    entries_.reserve(presets.size() + 2);
     for (const bool favorites : {true, false}) {
         const auto inSection = [favorites](const ClickPreset& p) { return p.isFavorite == favorites; };
         if (std::none_of(presets.begin(), presets.end(), inSection)) continue;
-        rows.push_back(favorites ? sectionHeader(QStringLiteral("star.fill"), ThemeColors::amber(), tr("Favorites"))
-                                 : sectionHeader(QStringLiteral("tray.2"), ThemeColors::purple(), tr("All Profiles")));
-        for (const auto& p : presets) {
-            if (inSection(p)) rows.push_back(makeRow(p, activeId && *activeId == p.id));
+        entries_.push_back({favorites ? Entry::favoritesHeader : Entry::othersHeader, 0, false});
+        rows.push_back({favorites ? QByteArrayLiteral("favorites") : QByteArrayLiteral("others"), header});
+        for (std::size_t i = 0; i < presets.size(); ++i) {
+            if (!inSection(presets[i])) continue;
+            const bool active = activeId && *activeId == presets[i].id;
+            entries_.push_back({Entry::preset, i, active});
+            rows.push_back({QByteArray::fromStdString(presets[i].id.text()), active ? activeRow : row});
         }
     }
-    list_->showRows(rows);
-    view_style::restyle(list_->list());
+    list_->showRows(std::move(rows), [this](int index, QWidget* kept) { return provideRow(index, kept); });
+}
+
+QWidget* PresetsView::provideRow(int index, QWidget* kept) {
+    const Entry& entry = entries_[static_cast<std::size_t>(index)];
+    QWidget* made = nullptr;
+    if (entry.kind != Entry::preset) {
+        if (kept != nullptr) return kept;
+        made = entry.kind == Entry::favoritesHeader
+                   ? sectionHeader(QStringLiteral("star.fill"), ThemeColors::amber(), tr("Favorites"))
+                   : sectionHeader(QStringLiteral("tray.2"), ThemeColors::purple(), tr("All Profiles"));
+    } else {
+        // The entries index the manager's list as it was at the last change, and every change rebuilds them.
+        const ClickPreset& preset = viewModel_.profileManager().presets()[entry.index];
+        auto* row = qobject_cast<PresetRow*>(kept);
+        if (row != nullptr && row->isActive() == entry.active && row->preset() == preset) return row;
+        made = makeRow(preset, entry.active);
+    }
+    view_style::restyle(made);
+    return made;
 }
 
 QList<PresetRow*> PresetsView::rows() const {
@@ -212,8 +239,9 @@ QList<PresetRow*> PresetsView::rows() const {
 
 QStringList PresetsView::sectionTitles() const {
     QStringList out;
-    for (auto* label : list_->list()->findChildren<QLabel*>(QStringLiteral("sectionTitle"))) {
-        out.push_back(label->text());
+    for (QWidget* widget : list_->column()->madeWidgets()) {
+        if (widget->objectName() != QLatin1String("sectionHeader")) continue;
+        if (auto* label = widget->findChild<QLabel*>(QStringLiteral("sectionTitle"))) out.push_back(label->text());
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -56,6 +57,8 @@ private:
     void rebuildList();
     QWidget* sectionHeader(const QString& symbol, const QColor& colour, const QString& title);
     PresetRow* makeRow(const ClickPreset& preset, bool active);
+    // The widget for the list's row at index, kept when it still shows what the row shows.
+    QWidget* provideRow(int index, QWidget* kept);
     void restyle();
     void updateAddButton();
     // After a change of the list: the notice of success (none when empty), or notSaved as a failure when the
@@ -86,6 +89,14 @@ private:
     QLineEdit* newPresetName_ = nullptr;
     VaqPrimaryButton* addCurrent_ = nullptr;
     ListOrEmptyState* list_ = nullptr;
+
+    // What each row of the list shows: a section's header, or the preset at an index of the manager's list.
+    struct Entry {
+        enum Kind { favoritesHeader, othersHeader, preset } kind;
+        std::size_t index;
+        bool active;
+    };
+    std::vector<Entry> entries_;
 };
 
 }  // namespace clicktrove

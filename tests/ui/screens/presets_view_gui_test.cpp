@@ -13,18 +13,22 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
 #include <QToolButton>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -408,6 +412,174 @@ TEST_F(PresetsViewTest, AnImportOrExportThatFailsIsToldAsAFailure) {
     EXPECT_EQ(vm->toastText(),
               QStringLiteral("Could not export to 'out.json': ") + QString::fromUtf8(std::strerror(ENOENT)));
     EXPECT_TRUE(vm->toastIsFailure());
+}
+
+// However many presets there are, the screen makes widgets for the rows in view only: a list the user can fill
+// must not freeze the window as it grows.
+class LongPresetListTest : public PresetsViewTest {
+protected:
+    static constexpr int kPresets = 10000;
+
+    void SetUp() override {
+        PresetsViewTest::SetUp();
+        // As the file keeps them (dates to the whole second, the configuration as read back): a preset read back
+        // after a change equals the one shown.
+        const Date created = std::chrono::floor<std::chrono::seconds>(rig.clock.now());
+        const ClickConfig config = *fromJsonText<ClickConfig>(*toPrettyJsonText(intervalOf(0, 0, 1, 0)));
+        std::vector<ClickPreset> list;
+        for (int i = 0; i < kPresets; ++i) list.emplace_back(name(i), config, false, created);
+        profiles().setPresets(std::move(list));
+        view->show();
+        settle();
+    }
+
+    static void settle() {
+        for (int level = 0; level < 4; ++level) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    static std::string name(int number) {
+        std::string out = "P";
+        out += std::to_string(number);
+        return out;
+    }
+
+    QAbstractScrollArea* scroller() { return view->findChild<QAbstractScrollArea*>(); }
+
+    // The shown rows' preset numbers, which must run on without a gap.
+    std::vector<int> shownNumbers() {
+        std::vector<int> out;
+        for (const auto& name : shownNames()) out.push_back(std::stoi(name.substr(1)));
+        for (std::size_t i = 1; i < out.size(); ++i) EXPECT_EQ(out[i], out[i - 1] + 1) << "rows run in list order";
+        return out;
+    }
+
+    // The row holding the focus, or nullptr.
+    PresetRow* focusedRow() {
+        for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+            if (auto* row = qobject_cast<PresetRow*>(w)) return row;
+        }
+        return nullptr;
+    }
+
+    // Whether the row lies wholly inside the list's viewport.
+    bool inView(const QWidget* row) {
+        QWidget* viewport = scroller()->viewport();
+        return viewport->rect().contains(QRect(row->mapTo(viewport, QPoint(0, 0)), row->size()));
+    }
+};
+
+TEST_F(LongPresetListTest, OnlyTheRowsInViewHaveWidgetsWhereverTheListIsScrolled) {
+    const int rowsAtTop = static_cast<int>(view->rows().size());
+    EXPECT_GE(rowsAtTop, 5) << "the view is 720 high";
+    EXPECT_LE(rowsAtTop, 20);
+    EXPECT_EQ(shownNumbers().front(), 0);
+    EXPECT_EQ(view->sectionTitles(), QStringList{"All Profiles"});
+    // The list's viewport gives its rows no colour role of its own: the detail line keeps the screen's secondary
+    // text colour rather than the Text colour of an input field's base.
+    for (auto* r : view->rows()) {
+        EXPECT_EQ(r->detailLabel()->foregroundRole(), QPalette::WindowText);
+        EXPECT_NE(r->detailLabel()->palette().color(QPalette::WindowText),
+                  r->nameLabel()->palette().color(QPalette::WindowText));
+    }
+
+    QScrollBar* bar = scroller()->verticalScrollBar();
+    for (const int value : {bar->maximum() / 2, bar->maximum()}) {
+        bar->setValue(value);
+        settle();
+        EXPECT_LE(static_cast<int>(view->rows().size()), rowsAtTop + 2);
+        EXPECT_LE(static_cast<int>(view->findChildren<PresetRow*>().size()), rowsAtTop + 2)
+            << "rows scrolled away are let go";
+    }
+    EXPECT_EQ(shownNumbers().back(), kPresets - 1);
+    EXPECT_TRUE(inView(row(name(kPresets - 1))));
+
+    // A favourite far down moves to the top section; the list stays where it was scrolled.
+    row("P9995")->favoriteButton()->click();
+    settle();
+    const auto atBottom = shownNames();
+    EXPECT_EQ(atBottom.back(), name(kPresets - 1));
+    EXPECT_EQ(atBottom.end()[-5], "P9994");
+    bar->setValue(0);
+    settle();
+    EXPECT_EQ(view->sectionTitles(), (QStringList{"Favorites", "All Profiles"}));
+    EXPECT_EQ(shownNames().front(), "P9995");
+}
+
+TEST_F(LongPresetListTest, AChangeRemakesOnlyTheRowsItTouches) {
+    std::vector<QPointer<PresetRow>> before;
+    for (auto* r : view->rows()) before.emplace_back(r);
+    ASSERT_GE(before.size(), 5u);
+
+    choose("P2", QStringLiteral("Delete"));
+    settle();
+    EXPECT_EQ(before[2], nullptr) << "the deleted row's widget goes";
+    const auto after = view->rows();
+    ASSERT_GE(after.size(), 4u);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(after[2], before[3]) << "the next row moves up as it is";
+    EXPECT_EQ(after[2]->preset().name, "P3");
+
+    // Loading one changes two rows: the one now active and none else (no row was active before).
+    after[1]->loadButton()->click();
+    settle();
+    EXPECT_EQ(view->rows()[0], before[0]);
+    EXPECT_NE(view->rows()[1], before[1]);
+    EXPECT_TRUE(view->rows()[1]->isActive());
+    EXPECT_EQ(view->rows()[2], before[3]);
+}
+
+TEST_F(LongPresetListTest, TabAndBacktabWalkThePresetsBeyondTheViewAndScrollThemIn) {
+    QApplication::setActiveWindow(view.get());
+    row("P0")->favoriteButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focusedRow(), row("P0"));
+    const auto press = [](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+        settle();
+    };
+    // Every row's controls, the star then Load, one row after the other down to well past the first screen.
+    int number = 0;
+    for (int step = 0; step < 60; ++step) {
+        press(Qt::Key_Tab);
+        PresetRow* now = focusedRow();
+        ASSERT_NE(now, nullptr) << "step " << step;
+        const int reached = std::stoi(now->preset().name.substr(1));
+        ASSERT_EQ(reached, step % 2 == 0 ? number : number + 1) << "step " << step;
+        number = reached;
+        EXPECT_TRUE(inView(now)) << "step " << step;
+        EXPECT_EQ(QApplication::focusWidget(), step % 2 == 0 ? static_cast<QWidget*>(now->loadButton())
+                                                             : static_cast<QWidget*>(now->favoriteButton()));
+    }
+    EXPECT_EQ(number, 30);
+    for (int step = 0; step < 60; ++step) {
+        press(Qt::Key_Backtab);
+        ASSERT_NE(focusedRow(), nullptr) << "step " << step;
+        EXPECT_TRUE(inView(focusedRow())) << "step " << step;
+    }
+    EXPECT_EQ(focusedRow(), row("P0"));
+    EXPECT_EQ(QApplication::focusWidget(), row("P0")->favoriteButton());
+}
+
+TEST_F(LongPresetListTest, AStarPressedFromTheKeyboardKeepsTheFocusOnThatPresetsStar) {
+    QApplication::setActiveWindow(view.get());
+    for (const char* name : {"P3", "P3"}) {
+        SCOPED_TRACE(row(name)->preset().isFavorite ? "unstarring" : "starring");
+        row(name)->favoriteButton()->setFocus(Qt::TabFocusReason);
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent space(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QApplication::sendEvent(QApplication::focusWidget(), &space);
+        }
+        settle();
+        ASSERT_NE(focusedRow(), nullptr);
+        EXPECT_EQ(focusedRow()->preset().name, name);
+        EXPECT_EQ(QApplication::focusWidget(), focusedRow()->favoriteButton());
+        EXPECT_TRUE(inView(focusedRow()));
+    }
+    EXPECT_FALSE(row("P3")->preset().isFavorite) << "starred, then unstarred";
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -53,6 +55,13 @@ QStringList wakersIn(QObject& window) {
     return found;
 }
 
+// Qt's per-thread font cache (a QObject without meta-object of its own) expires unused fonts on a timer of 10 s, then
+// 5 min, once what the tests before in the same process drew has taken it past its limit: the process's
+// housekeeping, not the window's, and due at a moment no test chooses.
+bool isFontCache(const QObject& object) {
+    return std::string_view(typeid(object).name()).find("QFontCache") != std::string_view::npos;
+}
+
 // Runs the event loop for `span` of real time and lists the receivers of the timer events delivered meanwhile,
 // wherever they live (the animation driver that no widget owns included).
 class TimerEventWatch final : public QObject {
@@ -74,7 +83,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Timer && watched != end_) receivers_ << describe(watched);
+        if (event->type() == QEvent::Timer && watched != end_ && !isFontCache(*watched))
+            receivers_ << describe(watched);
         return false;
     }
 

@@ -1,7 +1,6 @@
 #include "session/run_controller.hpp"
 
 #include "engine/click_engine.hpp"
-#include "engine/macro_player.hpp"
 #include "platform/key_press_monitor.hpp"
 #include "services/analytics_manager.hpp"
 #include "services/audio_manager.hpp"
@@ -202,8 +201,7 @@ void RunController::resetStats() {
 
 void RunController::emergencyStop() {
     cancelCountdown();
-    // First, so that the releases below are the last events of either.
-    s_.macroPlayer.stop();
+    // It ends the macro playback first, so that the releases are the last events of either.
     s_.engine.emergencyStop();
     finishEmergencyStop();
 }
@@ -230,8 +228,9 @@ void RunController::emergencyStopAfterKey() {
 }
 
 void RunController::finishEmergencyStop() {
+    // The engine's own playback ended with its emergency stop, or ends here when it had no run to stop.
+    s_.engine.stopPlayback();
     s_.macros.stopMacroPlayback();
-    s_.macroPlayer.stop();
     pendingConfig_.reset();
     setPhase(RunPhase::emergencyStop);
 }
@@ -244,10 +243,7 @@ void RunController::setupShortcuts(std::function<void(ShortcutManager::Action)> 
     };
     // Straight from the key's thread to the engine (which is thread safe and outlives the shortcut manager):
     // stopping must not wait for a main thread that is busy repainting at 1,000 clicks a second.
-    shortcuts.onEmergencyStopAtPress = [&engine = s_.engine, &player = s_.macroPlayer] {
-        player.stop();
-        engine.emergencyStop();
-    };
+    shortcuts.onEmergencyStopAtPress = [&engine = s_.engine] { engine.emergencyStop(); };
     shortcuts.onActionAtPress = [&engine = s_.engine](ShortcutManager::Action action) {
         if (action == ShortcutManager::Action::stop) engine.stop(false);
     };
@@ -255,7 +251,6 @@ void RunController::setupShortcuts(std::function<void(ShortcutManager::Action)> 
     // have arrived: on a loaded machine its own thread may wait for a CPU while the engine's keeps clicking.
     const auto deliverKeys = [&monitor = s_.keyMonitor] { monitor.deliverPending(); };
     s_.engine.setBeforeClick(deliverKeys);
-    s_.macroPlayer.setBeforeStep(deliverKeys);
     shortcuts.startMonitoring();
 }
 

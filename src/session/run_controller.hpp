@@ -22,7 +22,6 @@ class AudioManager;
 class ClickEngine;
 class HistoryManager;
 class MacroController;
-class MacroPlayer;
 class MenuBarManager;
 class NotificationManager;
 class PermissionManager;
@@ -38,7 +37,7 @@ class KeyPressMonitor;
 // plays the click sound, writes the history record and the completion notification, keeps the tray state and
 // wires the keyboard shortcuts.
 // Main thread only, but for the two key callbacks it hands the shortcut manager for its own thread, which go
-// straight to the engine (and the Escape's to the macro player).
+// straight to the engine.
 class RunController final : public QObject,
                             public ClickEngineDelegate,
                             public std::enable_shared_from_this<RunController> {
@@ -49,13 +48,13 @@ public:
     static constexpr std::chrono::seconds kTimerPeriod{1};
     static constexpr std::size_t kChartSamples = 30;
 
-    // What a run reaches outside itself. Everything referenced must outlive the controller; the engine, the macro
-    // player and the key monitor also the shortcut manager's key callbacks.
+    // What a run reaches outside itself. Everything referenced must outlive the controller; the engine and the
+    // key monitor also the shortcut manager's key callbacks.
     struct Services {
         platform::MainQueue& mainQueue;
+        // Runs the clicking and the macro playback alike.
         ClickEngine& engine;
-        MacroPlayer& macroPlayer;
-        // Its playback ends with the emergency stop and at a quit.
+        // What the screens show of a playback, which ends with the emergency stop and at a quit.
         MacroController& macros;
         PermissionManager& permission;
         ShortcutManager& shortcuts;

@@ -213,9 +213,8 @@ bool ClickEngine::isPlaying() const {
 }
 
 void ClickEngine::play(const std::vector<ClickRecord>& records, MacroPlayer::Options options) {
-    auto player = records.empty()
-                      ? nullptr
-                      : std::make_shared<MacroPlayer>(records, std::move(options), clock_.monotonicNow());
+    auto player =
+        records.empty() ? nullptr : std::make_shared<MacroPlayer>(records, std::move(options), clock_.monotonicNow());
     std::optional<Playback> replaced;
     {
         std::lock_guard lock(stateLock_);

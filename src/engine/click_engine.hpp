@@ -79,8 +79,9 @@ public:
     std::weak_ptr<ClickEngineDelegate> delegate() const;
     void setDelegate(std::weak_ptr<ClickEngineDelegate> delegate);
     // Called on the engine's queue before each tick's events go out, and before each step of a macro, holding
-    // none of the engine's locks (it may stop the run or the playback; the tick or step then posts nothing). The program lets the key watcher hand out the presses
-    // that have arrived, so that an Escape already on its way stops the run before one more click.
+    // none of the engine's locks (it may stop the run or the playback; the tick or step then posts nothing). The
+    // program lets the key watcher hand out the presses that have arrived, so that an Escape already on its way stops
+    // the run before one more click.
     void setBeforeClick(std::function<void()> hook);
 
     // Begins a run with a copy of config and returns the run's identity, which its reports carry; ignored

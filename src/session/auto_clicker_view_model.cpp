@@ -21,8 +21,6 @@
 
 namespace clicktrove {
 
-static_assert(AutoClickerViewModel::kChartSamples == RunController::kChartSamples);
-
 namespace {
 
 std::unique_ptr<ClickEngine> makeEngine(const ViewModelServices& s) {
@@ -63,10 +61,9 @@ AutoClickerViewModel::AutoClickerViewModel(ViewModelServices services, QObject* 
         [this](FileNoticeSubject subject, const platform::FileProblem& problem) { showFileProblem(subject, problem); },
         [this](const platform::GlobalPoint& point) { return isOnRecorderControls(point); }});
     run_ = std::make_shared<RunController>(RunController::Services{
-        *services_.mainQueue, *clickEngine_, *macro_, *permissionManager_, *shortcutManager_,
-        *services_.keyMonitor, *settingsManager_, *historyManager_, *services_.analytics, *services_.audio,
-        services_.notifications, [this] { return menuBarManager_.get(); },
-        [this](const QString& notice) { showFailureToast(notice); }});
+        *services_.mainQueue, *clickEngine_, *macro_, *permissionManager_, *shortcutManager_, *services_.keyMonitor,
+        *settingsManager_, *historyManager_, *services_.analytics, *services_.audio, services_.notifications,
+        [this] { return menuBarManager_.get(); }, [this](const QString& notice) { showFailureToast(notice); }});
 
     // What the controllers own is shown here: each of their stores is one signal of its own and one changed().
     const auto show = [this](auto* source, auto sourceSignal, auto ownSignal) {

@@ -61,7 +61,6 @@ class AutoClickerViewModel final : public QObject {
     Q_PROPERTY(bool isConfigModified READ isConfigModified NOTIFY isConfigModifiedChanged)
 
 public:
-    static constexpr std::size_t kChartSamples = 30;
     static constexpr std::chrono::milliseconds kToastDuration{2000};
     // A failure notice tells of something the user may have to act on, so it stays longer.
     static constexpr std::chrono::milliseconds kFailureToastDuration{6000};

@@ -1,8 +1,8 @@
 // Macro playback on the click engine: its steps' timing on a fake clock, a stop that leaves nothing more to post
 // (from the main thread, from the key watcher's hook before a step, and from another thread against the real
 // queue), its reports, and delays far beyond what a main-loop timer can hold.
-#include "engine/click_engine.hpp"
 #include "engine/macro_player.hpp"
+#include "engine/click_engine.hpp"
 #include "engine_fixture.hpp"
 #include "platform/serial_queue.hpp"
 

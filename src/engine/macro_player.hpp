@@ -2,8 +2,8 @@
 
 #include "engine/click_record.hpp"
 #include "engine/click_type.hpp"
+#include "engine/tick_grid.hpp"
 #include "platform/mouse_input.hpp"
-#include "platform/one_shot_timer.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -19,12 +19,12 @@ namespace clicktrove {
 // would have no release), though it still counts as played. The playback ends a tail after the last record of
 // the list, not after the latest delay (a record due later never plays).
 //
-// Plain steps and their progress: the engine arms its timer for nextDeadline(), posts on its own queue behind its
-// gate, and ends the playback on its stop path (ClickEngine::play). Not thread safe; its progress belongs to the
+// Plain steps and their progress: the engine wakes at nextDeadline(), posts on its own queue behind its gate, and
+// ends the playback on its stop path (ClickEngine::play). Not thread safe; its progress belongs to the
 // engine's queue.
 class MacroPlayer {
 public:
-    using Deadline = platform::OneShotTimer::Deadline;
+    using Deadline = TickGrid::Deadline;
 
     // The playback ends this long after the last record of the list.
     static constexpr double kTailSeconds = 0.1;

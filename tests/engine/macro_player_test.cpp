@@ -190,6 +190,37 @@ TEST_F(MacroPlayerTest, PlayingAgainEndsThePlaybackUnderWay) {
     EXPECT_EQ(endedReports, 1);
 }
 
+// The emergency stop ends whatever runs: a playback and a clicking run beside it alike, and its releases are the
+// last events of either.
+TEST_F(MacroPlayerTest, TheEmergencyStopEndsThePlaybackAndAClickingRunBesideIt) {
+    for (const bool withRun : {false, true}) {
+        SCOPED_TRACE(withRun ? "with a clicking run" : "playback alone");
+        mouse.clear();
+        endedReports = 0;
+        ClickConfig config(Date(std::chrono::seconds(1'700'000'000)));
+        if (withRun) {
+            ASSERT_TRUE(engine.start(config));
+        }
+        engine.play(dense(1000), counted());
+        queue.runPending();
+        ASSERT_TRUE(queue.fireNextTimer());
+        ASSERT_EQ(presses().size(), 1u);
+        engine.emergencyStop();
+        EXPECT_FALSE(engine.isPlaying());
+        EXPECT_FALSE(engine.isRunning());
+        const auto atStop = mouse.events().size();
+        queue.advance(5s);
+        mainQueue.drain();
+        EXPECT_EQ(mouse.events().size(), atStop) << "nothing of either after the stop";
+        ASSERT_GE(atStop, 3u);
+        for (std::size_t i = atStop - 3; i < atStop; ++i) {
+            EXPECT_EQ(mouse.events()[i].kind, MouseEvent::Kind::buttonUp) << "the releases come last";
+        }
+        EXPECT_EQ(endedReports, 0);
+        EXPECT_EQ(queue.liveTimers(), 0u);
+    }
+}
+
 // On the engine's own thread, against a stop from another thread: once stop() has returned, nothing more arrives.
 TEST(MacroPlayerThreads, AStopFromAnotherThreadEndsADenseMacroAtOnce) {
     platform::FakeClock unused;

@@ -64,6 +64,7 @@ ClickEngine::~ClickEngine() {
     // A run still going (a quit during a run) ends here, so that what it holds is let go below; a drag under way
     // must not hold the destructor for its whole duration: cut short, it releases its button.
     std::optional<ActiveRun> ended = takeRun(std::nullopt);
+    finishPlayback(takePlayback(std::nullopt));
     // The timers belong to the queue's timer table: both must be gone before the queue is (a run still going when
     // the engine goes left the tick timer to cancel itself in a freed table).
     if (ended) ended->takeTimer().reset();
@@ -196,12 +197,134 @@ void ClickEngine::resume() {
 }
 
 void ClickEngine::emergencyStop() {
+    // First, so that the releases below are the last events of either.
+    finishPlayback(takePlayback(std::nullopt));
     std::optional<ActiveRun> ended = takeRun(std::nullopt);
     // The run has ended first, so the releases below are the last events: a tick that was posting has
     // finished (the gate), and no later tick posts.
     { std::lock_guard gate(postGate_); }
     input_.post(ClickEvents::releaseAll().events());
     if (ended) finishStop(std::move(*ended), false);
+}
+
+bool ClickEngine::isPlaying() const {
+    std::lock_guard lock(stateLock_);
+    return playback_.has_value();
+}
+
+void ClickEngine::play(const std::vector<ClickRecord>& records, MacroPlayer::Options options) {
+    auto player =
+        records.empty() ? nullptr : std::make_shared<MacroPlayer>(records, std::move(options), clock_.monotonicNow());
+    std::optional<Playback> replaced;
+    {
+        std::lock_guard lock(stateLock_);
+        replaced = std::move(playback_);
+        playback_.reset();
+        if (replaced) replaced->timer->cancel();
+        if (player) {
+            const std::uint64_t id = ++lastPlayback_;
+            // Made and armed while holding the lock: a stop in between finds the timer to cancel.
+            auto timer = queue_.createTimer([this, life = std::weak_ptr<int>(lifeToken_), id] {
+                if (life.expired()) return;
+                playStep(id);
+            });
+            timer->schedule(player->nextDeadline());
+            playback_.emplace(Playback{id, std::move(player), std::move(timer)});
+        }
+    }
+    finishPlayback(std::move(replaced));
+}
+
+void ClickEngine::stopPlayback() {
+    finishPlayback(takePlayback(std::nullopt));
+}
+
+std::optional<ClickEngine::Playback> ClickEngine::takePlayback(std::optional<std::uint64_t> playback) {
+    std::lock_guard lock(stateLock_);
+    if (!playback_ || (playback && *playback != playback_->id)) return std::nullopt;
+    std::optional<Playback> ended = std::move(playback_);
+    playback_.reset();
+    ended->timer->cancel();
+    return ended;
+}
+
+void ClickEngine::finishPlayback(std::optional<Playback> ended) {
+    if (!ended) return;
+    ended->timer.reset();
+    // A step posting now finishes first; every later one finds the playback gone.
+    { std::lock_guard gate(postGate_); }
+}
+
+void ClickEngine::armPlayback(std::uint64_t playback, Deadline due) {
+    std::lock_guard lock(stateLock_);
+    if (playback_ && playback_->id == playback) playback_->timer->schedule(due);
+}
+
+void ClickEngine::playbackEnded(std::uint64_t playback, const MacroPlayer& player) {
+    auto ended = takePlayback(playback);
+    if (!ended) return;
+    finishPlayback(std::move(ended));
+    if (!player.options().ended) return;
+    mainQueue_.post([life = std::weak_ptr<int>(lifeToken_), told = player.options().ended] {
+        if (!life.expired()) told();
+    });
+}
+
+void ClickEngine::playStep(std::uint64_t playback) {
+    std::shared_ptr<MacroPlayer> player;
+    std::shared_ptr<PlayedSteps> played;
+    std::shared_ptr<const std::function<void()>> beforeClick;
+    {
+        std::lock_guard lock(stateLock_);
+        if (!playback_ || playback_->id != playback) return;
+        player = playback_->player;
+        played = playback_->played;
+        beforeClick = listeners_.beforeClick;
+    }
+    const Deadline now = clock_.monotonicNow();
+    const MacroPlayer::Step* step = player->nextStep();
+    if (now < player->nextDeadline()) {
+        armPlayback(playback, player->nextDeadline());
+        return;
+    }
+    if (!step) {
+        playbackEnded(playback, *player);
+        return;
+    }
+    // A stop it sets off makes the posting below refuse.
+    if (beforeClick) (*beforeClick)();
+    // The reading that rode behind the previous step's events: once it is here, so are they, and at most this
+    // step is ever on its way to the server.
+    (void)input_.recentCursorPosition(std::chrono::nanoseconds::max());
+    const auto& stopsHere = player->options().stopsHere;
+    if (stopsHere && stopsHere()) {
+        playbackEnded(playback, *player);
+        return;
+    }
+    {
+        std::lock_guard gate(postGate_);
+        {
+            std::lock_guard lock(stateLock_);
+            if (!playback_ || playback_->id != playback) return;
+        }
+        if (MacroPlayer::postsEvents(step->type)) input_.post(ClickEvents::of(step->type, step->point).events());
+    }
+    reportPlayed(played, player->options().played);
+    player->advance();
+    armPlayback(playback, player->nextDeadline());
+}
+
+void ClickEngine::reportPlayed(const std::shared_ptr<PlayedSteps>& played,
+                               const std::function<void(std::int64_t)>& told) {
+    played->unreported.fetch_add(1);
+    if (!told || played->reportQueued.exchange(true)) return;
+    mainQueue_.post([life = std::weak_ptr<int>(lifeToken_), played, told] {
+        if (life.expired()) return;
+        // Cleared before the count is taken: a step counted after the take queues a report of its own.
+        played->reportQueued.store(false);
+        const std::int64_t steps = played->unreported.exchange(0);
+        if (steps > 0) told(steps);
+    });
 }
 
 void ClickEngine::tick() {

@@ -4,6 +4,7 @@
 #include "engine/click_config.hpp"
 #include "engine/click_engine_delegate.hpp"
 #include "engine/click_type.hpp"
+#include "engine/macro_player.hpp"
 #include "engine/progress_pacer.hpp"
 #include "engine/run_report_delivery.hpp"
 #include "engine/run_tally.hpp"
@@ -16,6 +17,7 @@
 #include "platform/secure_random.hpp"
 #include "platform/work_queue.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +52,13 @@ namespace clicktrove {
 // the resume (but a drag's release, where the pointer is). The engine must be destroyed on the
 // main thread; destroying it ends a run still going without reporting it and lets go of the button that run
 // holds (a hold's, or a drag's under way), and no tick or report runs after the destructor returns.
+//
+// A macro playback runs on the same machinery (play()): the queue and its priority, the gate that orders
+// postings against a stop, the before-click hook, the main-queue reports and the stop path, so that the
+// emergency stop ends whatever runs, a clicking run and a playback alike. Each step waits until the previous one
+// has reached the input system (the cursor reading behind its events) before it posts: a macro of thousands of
+// records at one delay would otherwise run thousands of presses ahead of the display server, which it would go
+// on taking after the stop.
 class ClickEngine {
 public:
     static constexpr const char* kQueueLabel = "com.vaq.autoclicker.engine";
@@ -69,9 +78,10 @@ public:
 
     std::weak_ptr<ClickEngineDelegate> delegate() const;
     void setDelegate(std::weak_ptr<ClickEngineDelegate> delegate);
-    // Called on the engine's queue before each tick's events go out, holding none of the engine's locks (it
-    // may stop the run; the tick then posts nothing). The program lets the key watcher hand out the presses
-    // that have arrived, so that an Escape already on its way stops the run before one more click.
+    // Called on the engine's queue before each tick's events go out, and before each step of a macro, holding
+    // none of the engine's locks (it may stop the run or the playback; the tick or step then posts nothing). The
+    // program lets the key watcher hand out the presses that have arrived, so that an Escape already on its way stops
+    // the run before one more click.
     void setBeforeClick(std::function<void()> hook);
 
     // Begins a run with a copy of config and returns the run's identity, which its reports carry; ignored
@@ -85,13 +95,22 @@ public:
     void pause();
     // The held button goes down again with the next tick, not at once.
     void resume();
-    // Releases every button at the cursor and stops with completed false; also without an active run.
+    // Ends a macro playback under way, releases every button at the cursor and stops the run with completed
+    // false; also without an active run.
     void emergencyStop();
+
+    // Plays a macro (a copy of records) on the engine's queue, ending a playback under way first; an empty list
+    // plays nothing. It goes beside a clicking run, which it leaves alone. The playback ends a tail after its last
+    // record, at a step whose stopsHere answers true (the corner stop), or by stopPlayback() or emergencyStop().
+    void play(const std::vector<ClickRecord>& records, MacroPlayer::Options options);
+    // Ends the playback under way, if any; nothing is reported. Once it has returned nothing more of the playback
+    // is posted, steps already due included; only a step that was posting when it came finishes first. Any
+    // thread, but not from inside a posting.
+    void stopPlayback();
+    bool isPlaying() const;
 
     bool isRunning() const;
     bool isPaused() const;
-    // The queue the ticks run on, for other work that must keep their pace and priority (macro playback).
-    platform::WorkQueue& queue() const { return queue_; }
     // Main thread: delivers at once the stopped reports of the runs that have stopped, each with its final totals
     // ahead of it, which otherwise come on a later turn of the main queue (a quitting program has none). The
     // reports still queued then deliver nothing.
@@ -124,7 +143,32 @@ private:
         std::shared_ptr<const std::function<void()>> beforeClick;
     };
 
+    // Steps played and not yet reported, and whether a report is on its way to the main queue; shared with the
+    // reports, which must not keep the playback (and its timer) alive.
+    struct PlayedSteps {
+        std::atomic<std::int64_t> unreported{0};
+        std::atomic<bool> reportQueued{false};
+    };
+    // The macro playback under way: its steps (whose progress is the queue's alone), the timer that serves them
+    // and the steps not yet reported.
+    struct Playback {
+        std::uint64_t id = 0;
+        std::shared_ptr<MacroPlayer> player;
+        std::unique_ptr<platform::OneShotTimer> timer;
+        std::shared_ptr<PlayedSteps> played = std::make_shared<PlayedSteps>();
+    };
+
     void tick();
+    void playStep(std::uint64_t playback);
+    // Arms the playback's timer for its next step, if it is still the current one.
+    void armPlayback(std::uint64_t playback, Deadline due);
+    // Takes the playback out, ended, in one step; with an id only when that playback is still the current one.
+    std::optional<Playback> takePlayback(std::optional<std::uint64_t> playback);
+    // Ends a playback taken out: its timer goes, and a step posting meanwhile finishes first.
+    void finishPlayback(std::optional<Playback> ended);
+    void reportPlayed(const std::shared_ptr<PlayedSteps>& played, const std::function<void(std::int64_t)>& told);
+    // The playback ended by itself: taken out and told, unless a stop came first.
+    void playbackEnded(std::uint64_t playback, const MacroPlayer& player);
     std::optional<Tick> beginTick(Deadline firedAt);
     // Ends the run when a stop condition holds before the tick clicks; true then.
     bool stopsBeforeClicking(const Tick& tick);
@@ -173,6 +217,9 @@ private:
     // The active run, paused included; none between runs.
     std::optional<ActiveRun> run_;
     RunId lastRun_ = 0;
+    // The macro playback under way, if any, beside the run.
+    std::optional<Playback> playback_;
+    std::uint64_t lastPlayback_ = 0;
     // Whether the active run asked the input to watch the pointer's moves (its corner stop is on).
     bool watchingMoves_ = false;
     Listeners listeners_;

@@ -1,7 +1,6 @@
 #include "session/auto_clicker_view_model.hpp"
 
 #include "engine/click_engine.hpp"
-#include "engine/macro_player.hpp"
 #include "engine/model_json.hpp"
 #include "platform/clock.hpp"
 #include "platform/log_sink.hpp"
@@ -22,8 +21,6 @@
 
 namespace clicktrove {
 
-static_assert(AutoClickerViewModel::kChartSamples == RunController::kChartSamples);
-
 namespace {
 
 std::unique_ptr<ClickEngine> makeEngine(const ViewModelServices& s) {
@@ -43,8 +40,6 @@ AutoClickerViewModel::AutoClickerViewModel(ViewModelServices services, QObject* 
     permissionManager_ =
         std::make_unique<PermissionManager>(services_.inputPermission, *services_.mainQueue, *services_.urlOpener);
     clickEngine_ = makeEngine(services_);
-    macroPlayer_ = std::make_unique<MacroPlayer>(*services_.mouseInput, *services_.mainQueue, clickEngine_->queue(),
-                                                 *services_.clock);
     shortcutManager_ = std::make_unique<ShortcutManager>(*services_.keyMonitor, *services_.mainQueue);
     const auto problemsOf = [this](FileNoticeSubject subject) {
         return [this, subject](const platform::FileProblem& problem) { showFileProblem(subject, problem); };
@@ -62,14 +57,13 @@ AutoClickerViewModel::AutoClickerViewModel(ViewModelServices services, QObject* 
 
     macro_ = std::make_shared<MacroController>(MacroController::Services{
         *services_.mainQueue, *services_.clock, *services_.mouseInput, *services_.mouseMonitor, *services_.fileChooser,
-        *macroPlayer_, *services_.analytics, *services_.audio, *settingsManager_,
+        *clickEngine_, *services_.analytics, *services_.audio, *settingsManager_,
         [this](FileNoticeSubject subject, const platform::FileProblem& problem) { showFileProblem(subject, problem); },
         [this](const platform::GlobalPoint& point) { return isOnRecorderControls(point); }});
     run_ = std::make_shared<RunController>(RunController::Services{
-        *services_.mainQueue, *clickEngine_, *macroPlayer_, *macro_, *permissionManager_, *shortcutManager_,
-        *services_.keyMonitor, *settingsManager_, *historyManager_, *services_.analytics, *services_.audio,
-        services_.notifications, [this] { return menuBarManager_.get(); },
-        [this](const QString& notice) { showFailureToast(notice); }});
+        *services_.mainQueue, *clickEngine_, *macro_, *permissionManager_, *shortcutManager_, *services_.keyMonitor,
+        *settingsManager_, *historyManager_, *services_.analytics, *services_.audio, services_.notifications,
+        [this] { return menuBarManager_.get(); }, [this](const QString& notice) { showFailureToast(notice); }});
 
     // What the controllers own is shown here: each of their stores is one signal of its own and one changed().
     const auto show = [this](auto* source, auto sourceSignal, auto ownSignal) {
@@ -338,7 +332,7 @@ void AutoClickerViewModel::applicationWillTerminate() {
     run_->applicationWillTerminate();
 }
 void AutoClickerViewModel::endMacroPostingAtOnce() {
-    macroPlayer_->stop();
+    clickEngine_->stopPlayback();
 }
 void AutoClickerViewModel::startMacroRecording() {
     macro_->startMacroRecording();

@@ -28,7 +28,6 @@ class ClickEngine;
 class CoordinateRecorder;
 class HistoryManager;
 class MacroController;
-class MacroPlayer;
 class MenuBarManager;
 class PermissionManager;
 class ProfileManager;
@@ -62,7 +61,6 @@ class AutoClickerViewModel final : public QObject {
     Q_PROPERTY(bool isConfigModified READ isConfigModified NOTIFY isConfigModifiedChanged)
 
 public:
-    static constexpr std::size_t kChartSamples = 30;
     static constexpr std::chrono::milliseconds kToastDuration{2000};
     // A failure notice tells of something the user may have to act on, so it stays longer.
     static constexpr std::chrono::milliseconds kFailureToastDuration{6000};
@@ -217,9 +215,6 @@ private:
 
     std::unique_ptr<PermissionManager> permissionManager_;
     std::unique_ptr<ClickEngine> clickEngine_;
-    // On the engine's queue; between the two so that it goes after the key watcher that stops it at the press and
-    // before the engine whose queue it uses.
-    std::unique_ptr<MacroPlayer> macroPlayer_;
     std::unique_ptr<ShortcutManager> shortcutManager_;
     std::unique_ptr<SettingsManager> settingsManager_;
     std::unique_ptr<ProfileManager> profileManager_;

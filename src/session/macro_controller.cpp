@@ -1,7 +1,7 @@
 #include "session/macro_controller.hpp"
 
 #include "engine/click_config.hpp"
-#include "engine/macro_player.hpp"
+#include "engine/click_engine.hpp"
 #include "engine/model_json.hpp"
 #include "engine/screen_corners.hpp"
 #include "platform/clock.hpp"
@@ -39,7 +39,7 @@ MacroController::MacroController(Services services) : s_(std::move(services)) {}
 
 MacroController::~MacroController() {
     if (macroMonitor_) s_.mouseMonitor.removeMonitor(*macroMonitor_);
-    s_.player.stop();
+    s_.engine.stopPlayback();
 }
 
 void MacroController::setIsRecordingMacro(bool value) {
@@ -110,7 +110,7 @@ void MacroController::playMacro(const ClickConfig& config) {
     options.ended = [weak = weak_from_this(), playback] {
         if (auto self = weak.lock()) self->playbackEnded(playback);
     };
-    s_.player.play(recordedClicks_, std::move(options));
+    s_.engine.play(recordedClicks_, std::move(options));
 }
 
 void MacroController::stepsPlayed(std::uint64_t playback) {
@@ -127,7 +127,7 @@ void MacroController::playbackEnded(std::uint64_t playback) {
 void MacroController::stopMacroPlayback() {
     if (!isPlayingMacro_) return;
     // The posting ends before anything is shown.
-    s_.player.stop();
+    s_.engine.stopPlayback();
     setIsPlayingMacro(false);
 }
 

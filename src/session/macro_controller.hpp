@@ -18,7 +18,7 @@ namespace clicktrove {
 
 class AnalyticsManager;
 class AudioManager;
-class MacroPlayer;
+class ClickEngine;
 class SettingsManager;
 struct ClickConfig;
 
@@ -29,8 +29,8 @@ class MainQueue;
 }  // namespace platform
 
 // Macros for the view model: recording the user's mouse presses through the session-wide button monitor,
-// playing them back through the macro player (on the engine's queue, so that a stop ends the posting at once
-// whatever the main thread is doing) with the click sound and the corner stop on the primary monitor, and export
+// playing them back on the click engine (on its queue, so that a stop ends the posting at once whatever the main
+// thread is doing) with the click sound and the corner stop on the primary monitor, and export
 // and import of the macro file through the file chooser. It owns the macro and what the screens show of it.
 // Independent of clicking runs. Main thread only.
 class MacroController final : public QObject, public std::enable_shared_from_this<MacroController> {
@@ -44,7 +44,8 @@ public:
         platform::MouseInput& mouseInput;
         platform::MouseButtonMonitor& mouseMonitor;
         platform::FileChooser& fileChooser;
-        MacroPlayer& player;
+        // Plays the macro, beside its clicking runs.
+        ClickEngine& engine;
         AnalyticsManager& analytics;
         AudioManager& audio;
         SettingsManager& settings;
@@ -71,8 +72,8 @@ public:
     void stopMacroPlayback();
     void exportMacro();
     void importMacro();
-    // The pointer within ScreenCorners::kDistance of a corner of the primary monitor. Any thread: the player asks it on
-    // the engine's queue.
+    // The pointer within ScreenCorners::kDistance of a corner of the primary monitor. Any thread: the engine asks it
+    // on its queue.
     static bool isCursorInMainScreenCorner(platform::MouseInput& input);
 
 signals:

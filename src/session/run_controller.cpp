@@ -1,7 +1,6 @@
 #include "session/run_controller.hpp"
 
 #include "engine/click_engine.hpp"
-#include "engine/macro_player.hpp"
 #include "platform/key_press_monitor.hpp"
 #include "services/analytics_manager.hpp"
 #include "services/audio_manager.hpp"
@@ -64,11 +63,52 @@ RunController::RunController(Services services) : s_(std::move(services)) {}
 RunController::~RunController() {
     stopGraphTimer();
     // The countdown's pending tick would find no controller; cancel it so the queue forgets it now.
-    if (startDelayTimer_) s_.mainQueue.cancel(*startDelayTimer_);
+    cancelCountdown();
 }
 
-void RunController::setPhase(RunPhase phase) {
-    phase_ = phase;
+RunPhase RunController::phase() const {
+    struct Kind {
+        RunPhase operator()(const Stopped&) const { return RunPhase::stopped; }
+        RunPhase operator()(const CountingDown& c) const {
+            return c.paused ? RunPhase::paused : RunPhase::countingDown;
+        }
+        RunPhase operator()(const Running& r) const { return r.paused ? RunPhase::paused : RunPhase::running; }
+        RunPhase operator()(const EmergencyStopped&) const { return RunPhase::emergencyStop; }
+    };
+    return std::visit(Kind{}, state_);
+}
+
+QString RunController::status() const {
+    const auto* countdown = std::get_if<CountingDown>(&state_);
+    return runStatusText(phase(), countdown ? countdown->secondsLeft : 0);
+}
+
+RunController::EngineRun* RunController::shownRun() {
+    if (auto* running = std::get_if<Running>(&state_)) return &running->run;
+    if (auto* stopped = std::get_if<EmergencyStopped>(&state_)) return stopped->run ? &*stopped->run : nullptr;
+    return nullptr;
+}
+
+const RunController::EngineRun* RunController::shownRun() const {
+    return const_cast<RunController*>(this)->shownRun();
+}
+
+const ClickConfig* RunController::shownRunConfig() const {
+    const EngineRun* run = shownRun();
+    return run ? &run->config : nullptr;
+}
+
+std::optional<ClickRunId> RunController::engineRun() const {
+    if (const EngineRun* run = shownRun()) return run->id;
+    return replacedRun_ ? std::optional<ClickRunId>(replacedRun_->id) : std::nullopt;
+}
+
+void RunController::setState(RunState state) {
+    state_ = std::move(state);
+    publishPhase();
+}
+
+void RunController::publishPhase() {
     updateMenuBar();
     emit phaseChanged();
 }
@@ -76,6 +116,14 @@ void RunController::setPhase(RunPhase phase) {
 void RunController::setStatistics(const RunStatistics& statistics) {
     statistics_ = statistics;
     emit statisticsChanged();
+}
+
+void RunController::clearStatistics() {
+    RunStatistics cleared = statistics_;
+    cleared.totalClicks = 0;
+    cleared.elapsedTime = 0;
+    cleared.cps = 0;
+    setStatistics(cleared);
 }
 
 void RunController::startClicking(const ClickConfig& config) {
@@ -94,71 +142,60 @@ void RunController::startClicking(const ClickConfig& config) {
 
     s_.analytics.trackStartClicking(config.clickType);
     // A run still waiting for its stopped report (an emergency stop's) no longer speaks for the screens.
-    if (engineRun_) engineRun_->shown = false;
-    ++startNumber_;
-    pendingConfig_ = config;
-    startCountdown_ = kCountdownSeconds;
-    setPhase(RunPhase::countingDown);
-    RunStatistics cleared = statistics_;
-    cleared.totalClicks = 0;
-    cleared.elapsedTime = 0;
-    cleared.cps = 0;
-    setStatistics(cleared);
+    if (EngineRun* shown = shownRun()) replacedRun_ = std::move(*shown);
+    CountingDown countdown{.config = config, .start = ++startNumber_};
+    scheduleCountdownTick(countdown);
+    setState(std::move(countdown));
+    clearStatistics();
     averageIntervalMs_ = 0;
-    cancelCountdown();
-    scheduleCountdownTick();
     // The chart samples every second while a run is active, countdown and pauses included.
     if (!graphTimer_) scheduleGraphTick();
 }
 
 void RunController::configurationEdited(const ClickConfig& config) {
-    if (pendingConfig_) pendingConfig_ = config;
+    if (auto* countdown = std::get_if<CountingDown>(&state_)) countdown->config = config;
 }
 
-void RunController::scheduleCountdownTick() {
-    startDelayTimer_ = s_.mainQueue.postAfter(kTimerPeriod, [weak = weak_from_this(), start = startNumber_] {
+void RunController::scheduleCountdownTick(CountingDown& countdown) {
+    countdown.tick = s_.mainQueue.postAfter(kTimerPeriod, [weak = weak_from_this(), start = countdown.start] {
         if (auto self = weak.lock()) self->countdownTick(start);
     });
 }
 
 void RunController::countdownTick(std::uint64_t start) {
+    auto* countdown = std::get_if<CountingDown>(&state_);
     // A tick of a countdown that was cancelled and replaced must not start anything.
-    if (start != startNumber_) return;
-    startDelayTimer_.reset();
-    --startCountdown_;
-    if (startCountdown_ <= 0) {
-        startEngine();
+    if (!countdown || countdown->start != start) return;
+    if (--countdown->secondsLeft <= 0) {
+        startEngine(std::move(*countdown));
         return;
     }
+    scheduleCountdownTick(*countdown);
     // A countdown paused by the user still counts, and says Paused meanwhile.
-    if (phase_ == RunPhase::countingDown) setPhase(RunPhase::countingDown);
-    scheduleCountdownTick();
+    if (!countdown->paused) publishPhase();
 }
 
-void RunController::startEngine() {
-    if (!pendingConfig_) return;
+void RunController::startEngine(CountingDown countdown) {
     // Edits made from here on reach the engine only at the next start.
-    const ClickConfig config = std::move(*pendingConfig_);
-    pendingConfig_.reset();
+    const ClickConfig& config = countdown.config;
     auto id = s_.engine.start(config);
     if (!id) {
         // Only a run this controller no longer follows can hold the engine; this start replaces it.
         s_.engine.stop(false);
         id = s_.engine.start(config);
     }
-    if (!id) return;
-    engineRun_ = EngineRun{*id, config};
-    if (phase_ == RunPhase::paused) {
-        // Paused during the countdown: the run begins paused, and Resume starts the clicking.
-        s_.engine.pause();
+    if (!id) {
+        // The countdown is over, with no run to show.
+        setState(Stopped{});
         return;
     }
-    setPhase(RunPhase::running);
+    // Paused during the countdown: the run begins paused, and Resume starts the clicking.
+    if (countdown.paused) s_.engine.pause();
+    setState(Running{EngineRun{*id, std::move(countdown.config)}, countdown.paused});
 }
 
 void RunController::cancelCountdown() {
-    if (startDelayTimer_) s_.mainQueue.cancel(*startDelayTimer_);
-    startDelayTimer_.reset();
+    if (const auto* countdown = std::get_if<CountingDown>(&state_)) s_.mainQueue.cancel(countdown->tick);
 }
 
 void RunController::stopClicking() {
@@ -167,8 +204,7 @@ void RunController::stopClicking() {
     if (isCountingDown()) {
         // The engine never started: no stopped report and no history record will come.
         cancelCountdown();
-        pendingConfig_.reset();
-        setPhase(RunPhase::stopped);
+        setState(Stopped{});
         return;
     }
     // The published state changes when the engine's stopped report arrives.
@@ -177,63 +213,67 @@ void RunController::stopClicking() {
 
 void RunController::pauseClicking() {
     if (!isRunning() || isPaused()) return;
-    setPhase(RunPhase::paused);
-    // During the countdown the engine is not running yet and ignores this.
-    s_.engine.pause();
+    setPaused(true);
+    // During the countdown the engine is not running yet: the countdown goes on, and its run begins paused.
+    if (std::holds_alternative<Running>(state_)) s_.engine.pause();
 }
 
 void RunController::resumeClicking() {
     if (!isPaused()) return;
-    setPhase(isCountingDown() ? RunPhase::countingDown : RunPhase::running);
-    s_.engine.resume();
+    setPaused(false);
+    if (std::holds_alternative<Running>(state_)) s_.engine.resume();
+}
+
+void RunController::setPaused(bool paused) {
+    if (auto* countdown = std::get_if<CountingDown>(&state_)) countdown->paused = paused;
+    if (auto* running = std::get_if<Running>(&state_)) running->paused = paused;
+    publishPhase();
 }
 
 void RunController::resetStats() {
-    RunStatistics cleared = statistics_;
-    cleared.totalClicks = 0;
-    cleared.elapsedTime = 0;
-    cleared.cps = 0;
-    setStatistics(cleared);
+    clearStatistics();
     cpsHistory_.assign(kChartSamples, 0.0);
     emit cpsHistoryChanged();
     // Clicks made before the reset do not turn up in the chart's next sample either.
     clicksSinceSample_ = 0;
 }
 
-void RunController::emergencyStop() {
+void RunController::endWhateverRuns(Release releaseButtons) {
     cancelCountdown();
-    // First, so that the releases below are the last events of either.
-    s_.macroPlayer.stop();
-    s_.engine.emergencyStop();
-    finishEmergencyStop();
+    // The engine ends its playback first, so that the releases are the last events of either.
+    if (releaseButtons == Release::always || s_.engine.isRunning()) {
+        s_.engine.emergencyStop();
+    } else {
+        s_.engine.stopPlayback();
+    }
+    s_.macros.stopMacroPlayback();
+}
+
+void RunController::emergencyStop() {
+    endWhateverRuns(Release::always);
+    std::optional<EngineRun> stopped;
+    if (EngineRun* shown = shownRun()) stopped = std::move(*shown);
+    setState(EmergencyStopped{std::move(stopped)});
 }
 
 void RunController::applicationWillTerminate() {
-    cancelCountdown();
-    s_.macros.stopMacroPlayback();
     // Idle, nothing of ours is down, and a button the user holds is not ours to let go.
-    if (s_.engine.isRunning()) s_.engine.emergencyStop();
+    endWhateverRuns(Release::ifClicking);
     // The stopped report would come on a later turn of the event loop, which a quit does not have: the engine
     // hands it over now, with the run's final totals ahead of it (whatever its reports had not told yet), and the
     // run goes into the history as a stopped run does.
     s_.engine.deliverStoppedReports();
     // Should the engine have had no report of the run, it goes in with the totals its reports told.
-    if (engineRun_) clickEngineDidStop(engineRun_->id, false);
+    if (const auto run = engineRun()) clickEngineDidStop(*run, false);
 }
 
 void RunController::emergencyStopAfterKey() {
-    cancelCountdown();
     // The key's own thread stopped the engine and released the buttons at the press already; only a run that
     // a countdown started since then is left to stop.
-    if (s_.engine.isRunning()) s_.engine.emergencyStop();
-    finishEmergencyStop();
-}
-
-void RunController::finishEmergencyStop() {
-    s_.macros.stopMacroPlayback();
-    s_.macroPlayer.stop();
-    pendingConfig_.reset();
-    setPhase(RunPhase::emergencyStop);
+    endWhateverRuns(Release::ifClicking);
+    std::optional<EngineRun> stopped;
+    if (EngineRun* shown = shownRun()) stopped = std::move(*shown);
+    setState(EmergencyStopped{std::move(stopped)});
 }
 
 void RunController::setupShortcuts(std::function<void(ShortcutManager::Action)> actions) {
@@ -244,10 +284,7 @@ void RunController::setupShortcuts(std::function<void(ShortcutManager::Action)> 
     };
     // Straight from the key's thread to the engine (which is thread safe and outlives the shortcut manager):
     // stopping must not wait for a main thread that is busy repainting at 1,000 clicks a second.
-    shortcuts.onEmergencyStopAtPress = [&engine = s_.engine, &player = s_.macroPlayer] {
-        player.stop();
-        engine.emergencyStop();
-    };
+    shortcuts.onEmergencyStopAtPress = [&engine = s_.engine] { engine.emergencyStop(); };
     shortcuts.onActionAtPress = [&engine = s_.engine](ShortcutManager::Action action) {
         if (action == ShortcutManager::Action::stop) engine.stop(false);
     };
@@ -255,7 +292,6 @@ void RunController::setupShortcuts(std::function<void(ShortcutManager::Action)> 
     // have arrived: on a loaded machine its own thread may wait for a CPU while the engine's keeps clicking.
     const auto deliverKeys = [&monitor = s_.keyMonitor] { monitor.deliverPending(); };
     s_.engine.setBeforeClick(deliverKeys);
-    s_.macroPlayer.setBeforeStep(deliverKeys);
     shortcuts.startMonitoring();
 }
 
@@ -303,20 +339,24 @@ void RunController::graphTick() {
 // The engine delivers its reports on the main queue, behind whatever was queued there before them: the key
 // watcher queues an emergency stop's handling before it stops the engine, so the stop's own changes come
 // first. Handled at once, each report costs the main thread one pass.
-RunController::EngineRun* RunController::runFor(ClickRunId run) {
-    return engineRun_ && engineRun_->id == run ? &*engineRun_ : nullptr;
+RunController::EngineRun* RunController::runFor(ClickRunId run, bool& shown) {
+    EngineRun* onShow = shownRun();
+    shown = onShow && onShow->id == run;
+    if (shown) return onShow;
+    return replacedRun_ && replacedRun_->id == run ? &*replacedRun_ : nullptr;
 }
 
 void RunController::clickEngineDidUpdate(ClickRunId run, std::int64_t totalClicks, std::int64_t cps,
                                          std::int64_t remainingClicks, double elapsedTime) {
     // A report of a run already over (a tick that was under way at its stop) changes nothing.
-    EngineRun* engineRun = runFor(run);
+    bool shown = false;
+    EngineRun* engineRun = runFor(run, shown);
     if (!engineRun) return;
     const std::int64_t newClicks = totalClicks - engineRun->totalClicks;
     engineRun->totalClicks = totalClicks;
     engineRun->elapsedTime = elapsedTime;
     if (totalClicks >= 1) engineRun->averageIntervalMs = elapsedTime * 1000.0 / static_cast<double>(totalClicks);
-    if (!engineRun->shown) return;
+    if (!shown) return;
 
     if (newClicks > 0) clicksSinceSample_ += newClicks;
     SettingsManager& settings = s_.settings;
@@ -330,13 +370,13 @@ void RunController::clickEngineDidUpdate(ClickRunId run, std::int64_t totalClick
 }
 
 void RunController::clickEngineDidStop(ClickRunId run, bool completed) {
-    EngineRun* engineRun = runFor(run);
+    bool shown = false;
+    EngineRun* engineRun = runFor(run, shown);
     if (!engineRun) return;
     const EngineRun ended = std::move(*engineRun);
-    engineRun_.reset();
     // Stopped after a newer start was accepted: that start owns the screens now, and this report only
     // completes the run's own record.
-    if (ended.shown) {
+    if (shown) {
         // Nothing remains of a run that completed, whether a double click that would have overshot the maximum
         // was left out or the scheduled stop came first.
         if (completed) {
@@ -344,7 +384,9 @@ void RunController::clickEngineDidStop(ClickRunId run, bool completed) {
             finished.remainingClicks = 0;
             setStatistics(finished);
         }
-        setPhase(RunPhase::stopped);
+        setState(Stopped{});
+    } else {
+        replacedRun_.reset();
     }
     // The run's own totals (a Reset only cleared what the screens show) and the configuration it started with.
     s_.history.addRecord(ended.totalClicks, ended.config.clickType, ended.elapsedTime,

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace clicktrove {
@@ -22,7 +23,6 @@ class AudioManager;
 class ClickEngine;
 class HistoryManager;
 class MacroController;
-class MacroPlayer;
 class MenuBarManager;
 class NotificationManager;
 class PermissionManager;
@@ -38,7 +38,7 @@ class KeyPressMonitor;
 // plays the click sound, writes the history record and the completion notification, keeps the tray state and
 // wires the keyboard shortcuts.
 // Main thread only, but for the two key callbacks it hands the shortcut manager for its own thread, which go
-// straight to the engine (and the Escape's to the macro player).
+// straight to the engine.
 class RunController final : public QObject,
                             public ClickEngineDelegate,
                             public std::enable_shared_from_this<RunController> {
@@ -47,15 +47,14 @@ class RunController final : public QObject,
 public:
     static constexpr int kCountdownSeconds = 2;
     static constexpr std::chrono::seconds kTimerPeriod{1};
-    static constexpr std::size_t kChartSamples = 30;
 
-    // What a run reaches outside itself. Everything referenced must outlive the controller; the engine, the macro
-    // player and the key monitor also the shortcut manager's key callbacks.
+    // What a run reaches outside itself. Everything referenced must outlive the controller; the engine and the
+    // key monitor also the shortcut manager's key callbacks.
     struct Services {
         platform::MainQueue& mainQueue;
+        // Runs the clicking and the macro playback alike.
         ClickEngine& engine;
-        MacroPlayer& macroPlayer;
-        // Its playback ends with the emergency stop and at a quit.
+        // What the screens show of a playback, which ends with the emergency stop and at a quit.
         MacroController& macros;
         PermissionManager& permission;
         ShortcutManager& shortcuts;
@@ -80,26 +79,21 @@ public:
     RunController& operator=(const RunController&) = delete;
 
     // --- what the screens show ---
-    RunPhase phase() const { return phase_; }
-    QString status() const { return runStatusText(phase_, startCountdown_); }
-    bool isRunning() const { return isActive(phase_); }
-    bool isPaused() const { return phase_ == RunPhase::paused; }
+    RunPhase phase() const;
+    QString status() const;
+    bool isRunning() const { return isActive(phase()); }
+    bool isPaused() const { return phase() == RunPhase::paused; }
     const RunStatistics& statistics() const { return statistics_; }
     // Oldest first, always kChartSamples long.
     const std::vector<double>& cpsHistory() const { return cpsHistory_; }
     // Milliseconds per click of the current run, pauses excluded.
     double averageIntervalMs() const { return averageIntervalMs_; }
     // The configuration of the engine run whose figures are on show; null when none is (idle, countdown).
-    const ClickConfig* shownRunConfig() const {
-        return engineRun_ && engineRun_->shown ? &engineRun_->config : nullptr;
-    }
-    // The engine run whose reports count now, if one is awaited.
-    std::optional<ClickRunId> engineRun() const {
-        return engineRun_ ? std::optional<ClickRunId>(engineRun_->id) : std::nullopt;
-    }
-    int startCountdown() const { return startCountdown_; }
-    // The countdown before the engine starts is under way.
-    bool isCountingDown() const { return startDelayTimer_.has_value(); }
+    const ClickConfig* shownRunConfig() const;
+    // The newest engine run whose reports count now, if one is awaited.
+    std::optional<ClickRunId> engineRun() const;
+    // The countdown before the engine starts is under way (paused included).
+    bool isCountingDown() const { return std::holds_alternative<CountingDown>(state_); }
 
     // --- control ---
     // Starts a run of `config` after the countdown; edits told through configurationEdited() during the
@@ -152,21 +146,55 @@ private:
         std::int64_t totalClicks = 0;
         double elapsedTime = 0;
         double averageIntervalMs = 0;
-        // Its reports drive the published state; false once a newer start has been accepted (after an
-        // emergency stop, before this run's stopped report came).
-        bool shown = true;
     };
+    // Where the run on show stands; each phase holds what it alone has. Paused is a flag of the two phases a user
+    // may pause, as the countdown goes on counting meanwhile and the engine run keeps its own.
+    struct Stopped {};
+    struct CountingDown {
+        int secondsLeft = kCountdownSeconds;
+        // Handed to the engine when the countdown ends; edits reach it until then.
+        ClickConfig config;
+        bool paused = false;
+        // The accepted start it counts down for: a tick of an earlier one finds another number.
+        std::uint64_t start = 0;
+        // The pending tick, cancelled when the countdown ends early.
+        platform::MainQueue::TaskId tick = 0;
+    };
+    struct Running {
+        EngineRun run;
+        bool paused = false;
+    };
+    struct EmergencyStopped {
+        // The engine run it stopped, whose reports still drive the figures until its stopped report (which says
+        // Stopped) or the next start.
+        std::optional<EngineRun> run;
+    };
+    using RunState = std::variant<Stopped, CountingDown, Running, EmergencyStopped>;
 
-    void setPhase(RunPhase phase);
+    // Stores the state and tells the screens and the tray.
+    void setState(RunState state);
+    void publishPhase();
+    // Of the countdown or the engine run, whichever is on.
+    void setPaused(bool paused);
     void setStatistics(const RunStatistics& statistics);
-    void scheduleCountdownTick();
+    // Zeroes the figures on show: the totals, the elapsed time and the clicks per second.
+    void clearStatistics();
+    void scheduleCountdownTick(CountingDown& countdown);
     void countdownTick(std::uint64_t start);
+    // The countdown's pending tick is cancelled, if one is under way.
     void cancelCountdown();
-    void startEngine();
+    void startEngine(CountingDown countdown);
+    // The one way everything ends at once, whatever runs: the countdown, the engine's clicking run and its macro
+    // playback. releaseButtons: the engine lets go of every button even when it had no clicking run (the
+    // Escape's); otherwise only a clicking run's end lets go of them, as a button the user holds is not ours.
+    enum class Release { always, ifClicking };
+    void endWhateverRuns(Release releaseButtons);
     void emergencyStopAfterKey();
-    void finishEmergencyStop();
-    // The run a report belongs to, when it still counts.
-    EngineRun* runFor(ClickRunId run);
+    // The engine run whose reports drive the screens, if any.
+    EngineRun* shownRun();
+    const EngineRun* shownRun() const;
+    // The run a report belongs to, when it still counts; shown: its reports drive the screens.
+    EngineRun* runFor(ClickRunId run, bool& shown);
     // A run is active, or a tick would still change the chart or the cps figure.
     bool chartHasWork() const;
     void scheduleGraphTick();
@@ -175,22 +203,19 @@ private:
     void updateMenuBar();
 
     Services s_;
-    RunPhase phase_ = RunPhase::stopped;
+    RunState state_;
+    // An engine run whose stopped report is still to come after a newer start took the screens (the emergency
+    // stop's): only its own record is left to complete.
+    std::optional<EngineRun> replacedRun_;
     RunStatistics statistics_;
     std::vector<double> cpsHistory_ = std::vector<double>(kChartSamples, 0.0);
-    // The configuration of the countdown under way, handed to the engine when it ends.
-    std::optional<ClickConfig> pendingConfig_;
-    // The pending countdown tick; none once the countdown is over or cancelled.
-    std::optional<platform::MainQueue::TaskId> startDelayTimer_;
     std::optional<platform::MainQueue::TaskId> graphTimer_;
     // Clicks the reports told of since the chart's last sample, from the runs' own totals (a Reset of the
     // figures on show does not touch them).
     std::int64_t clicksSinceSample_ = 0;
-    int startCountdown_ = 0;
-    // Counts accepted starts: a countdown tick of an earlier start finds a newer number and does nothing.
+    // Counts accepted starts.
     std::uint64_t startNumber_ = 0;
     double averageIntervalMs_ = 0;
-    std::optional<EngineRun> engineRun_;
 };
 
 }  // namespace clicktrove

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 
 namespace clicktrove {
 
-// Where a clicking run stands, as the screens show it. The status text and its colour follow from it alone.
+// Where a clicking run stands, as the screens show it: the kind of the run controller's state. The status text and
+// its colour follow from it alone.
 enum class RunPhase {
     stopped,
     // The two seconds before the engine starts.
@@ -16,6 +18,9 @@ enum class RunPhase {
     // Stopped by the emergency stop; the next stopped report or start replaces it.
     emergencyStop,
 };
+
+// The chart of clicks per second: this many one-second samples, oldest first.
+inline constexpr std::size_t kChartSamples = 30;
 
 // A run is under way from an accepted start, countdown and pauses included, until it ends.
 constexpr bool isActive(RunPhase phase) {

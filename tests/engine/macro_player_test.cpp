@@ -1,7 +1,8 @@
-// The macro player: its steps' timing on a fake clock, a stop that leaves nothing more to post (from the main
-// thread, from the key watcher's hook before a step, and from another thread against the real queue), its
-// reports, and delays far beyond what a main-loop timer can hold.
+// Macro playback on the click engine: its steps' timing on a fake clock, a stop that leaves nothing more to post
+// (from the main thread, from the key watcher's hook before a step, and from another thread against the real
+// queue), its reports, and delays far beyond what a main-loop timer can hold.
 #include "engine/macro_player.hpp"
+#include "engine/click_engine.hpp"
 #include "engine_fixture.hpp"
 #include "platform/serial_queue.hpp"
 
@@ -52,7 +53,8 @@ protected:
     platform::ManualMainQueue mainQueue{clock};
     platform::ManualWorkQueue queue{clock};
     platform::FakeMouseInput mouse{clock};
-    MacroPlayer player{mouse, mainQueue, queue, clock};
+    ScriptedRandom random;
+    ClickEngine engine{mouse, mainQueue, queue, clock, random};
     int playedReports = 0;
     std::int64_t playedSteps = 0;
     int endedReports = 0;
@@ -61,7 +63,7 @@ protected:
 TEST_F(MacroPlayerTest, EachRecordPlaysExactlyAtItsDelayInTheOrderOfTheDelays) {
     const GlobalPoint a{10, 20}, b{30, 40}, c{50, 60}, d{70, 80};
     const auto start = clock.monotonicNow();
-    player.play({record(1.0, ClickType::left, {a.x, a.y}), record(0.25, ClickType::right, {b.x, b.y}),
+    engine.play({record(1.0, ClickType::left, {a.x, a.y}), record(0.25, ClickType::right, {b.x, b.y}),
                  record(0.25, ClickType::middle, {c.x, c.y}), record(2.0, ClickType::scrollUp, {d.x, d.y}),
                  record(1.5, ClickType::doubleClick)},
                 counted());
@@ -85,19 +87,19 @@ TEST_F(MacroPlayerTest, EachRecordPlaysExactlyAtItsDelayInTheOrderOfTheDelays) {
     }
     EXPECT_EQ(playedSteps, 4) << "the double click plays, posting nothing";
     EXPECT_EQ(endedReports, 1);
-    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(engine.isPlaying());
     EXPECT_EQ(queue.liveTimers(), 0u);
 }
 
 TEST_F(MacroPlayerTest, TheTailEndsThePlaybackATenthOfASecondAfterTheLastRecord) {
-    player.play({record(0.5), record(1.0)}, counted());
+    engine.play({record(0.5), record(1.0)}, counted());
     queue.advance(1099ms);
     mainQueue.drain();
-    EXPECT_TRUE(player.isPlaying());
+    EXPECT_TRUE(engine.isPlaying());
     EXPECT_EQ(endedReports, 0);
     queue.advance(1ms);
     mainQueue.drain();
-    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(engine.isPlaying());
     EXPECT_EQ(endedReports, 1);
 }
 
@@ -105,7 +107,7 @@ TEST_F(MacroPlayerTest, TheTailEndsThePlaybackATenthOfASecondAfterTheLastRecord)
 TEST_F(MacroPlayerTest, DelaysBeyondAMainLoopTimerWaitTheirWholeTime) {
     const double thirtyDays = 30.0 * 24 * 3600;
     const auto start = clock.monotonicNow();
-    player.play({record(thirtyDays, ClickType::left), record(1e12, ClickType::right)}, counted());
+    engine.play({record(thirtyDays, ClickType::left), record(1e12, ClickType::right)}, counted());
     queue.advance(std::chrono::seconds(static_cast<std::int64_t>(thirtyDays)) - 1ms);
     EXPECT_TRUE(mouse.events().empty());
     queue.advance(1ms);
@@ -129,25 +131,25 @@ TEST_F(MacroPlayerTest, AStopPostsNothingMoreAndReportsNothing) {
         mouse.clear();
         playedSteps = endedReports = 0;
         bool stopAtNextStep = false;
-        player.setBeforeStep([&] {
-            if (stopAtNextStep) player.stop();
+        engine.setBeforeClick([&] {
+            if (stopAtNextStep) engine.stopPlayback();
         });
-        player.play(dense(1000), counted());
+        engine.play(dense(1000), counted());
         queue.runPending();
         ASSERT_TRUE(queue.fireNextTimer());
         ASSERT_EQ(presses().size(), 1u);
         if (c.fromHook) {
             stopAtNextStep = true;
         } else {
-            player.stop();
+            engine.stopPlayback();
         }
         queue.advance(1s);
         mainQueue.drain();
         EXPECT_EQ(presses().size(), 1u) << "steps already due post nothing";
-        EXPECT_FALSE(player.isPlaying());
+        EXPECT_FALSE(engine.isPlaying());
         EXPECT_EQ(endedReports, 0);
         EXPECT_EQ(queue.liveTimers(), 0u);
-        player.setBeforeStep({});
+        engine.setBeforeClick({});
     }
 }
 
@@ -155,21 +157,21 @@ TEST_F(MacroPlayerTest, TheCornerStopEndsThePlaybackBeforeTheStepPosts) {
     int asked = 0;
     auto options = counted();
     options.stopsHere = [&] { return ++asked == 2; };
-    player.play({record(0.1), record(0.2), record(0.3)}, options);
+    engine.play({record(0.1), record(0.2), record(0.3)}, options);
     queue.advance(1s);
     mainQueue.drain();
     EXPECT_EQ(presses().size(), 1u);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(playedSteps, 1);
     EXPECT_EQ(endedReports, 1);
-    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(engine.isPlaying());
 }
 
 // A dense macro must not flood the main thread: its steps come as one report at a time.
 TEST_F(MacroPlayerTest, StepsDueTogetherComeAsOneReport) {
-    player.play(dense(1000), counted());
+    engine.play(dense(1000), counted());
     queue.advance(0ns);
-    while (queue.fireNextTimer() && player.isPlaying()) {
+    while (queue.fireNextTimer() && engine.isPlaying()) {
     }
     EXPECT_EQ(mainQueue.pendingPosted(), 2u) << "one report of the steps, one of the end";
     mainQueue.drain();
@@ -179,13 +181,44 @@ TEST_F(MacroPlayerTest, StepsDueTogetherComeAsOneReport) {
 }
 
 TEST_F(MacroPlayerTest, PlayingAgainEndsThePlaybackUnderWay) {
-    player.play({record(0.5, ClickType::left), record(1.0, ClickType::left)}, counted());
-    player.play({record(0.75, ClickType::right)}, counted());
+    engine.play({record(0.5, ClickType::left), record(1.0, ClickType::left)}, counted());
+    engine.play({record(0.75, ClickType::right)}, counted());
     queue.advance(2s);
     mainQueue.drain();
     ASSERT_EQ(presses().size(), 1u);
     EXPECT_EQ(presses()[0].button, MouseButton::right);
     EXPECT_EQ(endedReports, 1);
+}
+
+// The emergency stop ends whatever runs: a playback and a clicking run beside it alike, and its releases are the
+// last events of either.
+TEST_F(MacroPlayerTest, TheEmergencyStopEndsThePlaybackAndAClickingRunBesideIt) {
+    for (const bool withRun : {false, true}) {
+        SCOPED_TRACE(withRun ? "with a clicking run" : "playback alone");
+        mouse.clear();
+        endedReports = 0;
+        ClickConfig config(Date(std::chrono::seconds(1'700'000'000)));
+        if (withRun) {
+            ASSERT_TRUE(engine.start(config));
+        }
+        engine.play(dense(1000), counted());
+        queue.runPending();
+        ASSERT_TRUE(queue.fireNextTimer());
+        ASSERT_EQ(presses().size(), 1u);
+        engine.emergencyStop();
+        EXPECT_FALSE(engine.isPlaying());
+        EXPECT_FALSE(engine.isRunning());
+        const auto atStop = mouse.events().size();
+        queue.advance(5s);
+        mainQueue.drain();
+        EXPECT_EQ(mouse.events().size(), atStop) << "nothing of either after the stop";
+        ASSERT_GE(atStop, 3u);
+        for (std::size_t i = atStop - 3; i < atStop; ++i) {
+            EXPECT_EQ(mouse.events()[i].kind, MouseEvent::Kind::buttonUp) << "the releases come last";
+        }
+        EXPECT_EQ(endedReports, 0);
+        EXPECT_EQ(queue.liveTimers(), 0u);
+    }
 }
 
 // On the engine's own thread, against a stop from another thread: once stop() has returned, nothing more arrives.
@@ -194,16 +227,17 @@ TEST(MacroPlayerThreads, AStopFromAnotherThreadEndsADenseMacroAtOnce) {
     platform::ManualMainQueue mainQueue{unused};
     platform::SerialQueue queue("macro-player-test");
     platform::FakeMouseInput mouse;
-    MacroPlayer player{mouse, mainQueue, queue, platform::SystemClock::instance()};
-    player.play(dense(100'000), {});
+    ScriptedRandom random;
+    ClickEngine engine{mouse, mainQueue, queue, platform::SystemClock::instance(), random};
+    engine.play(dense(100'000), {});
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (mouse.operationCount() < 100 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(1ms);
     }
     ASSERT_GE(mouse.operationCount(), 100);
-    player.stop();
+    engine.stopPlayback();
     const int atStop = mouse.operationCount();
-    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(engine.isPlaying());
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(mouse.operationCount(), atStop);
     EXPECT_LT(atStop, 100'000);

@@ -25,7 +25,7 @@ protected:
         EXPECT_EQ(vm->totalClicks(), 0);
         EXPECT_EQ(vm->elapsedTime(), 0);
         EXPECT_EQ(vm->cps(), 0);
-        EXPECT_EQ(vm->cpsHistory(), std::vector<double>(AutoClickerViewModel::kChartSamples, 0.0));
+        EXPECT_EQ(vm->cpsHistory(), std::vector<double>(kChartSamples, 0.0));
     }
 };
 
@@ -56,7 +56,7 @@ TEST_F(ResetShortcutTest, AfterARunItZeroesTheFiguresAndKeepsTheRecordAndTheRest
 
     // The idle chart goes on from the zeros.
     rig.advance(1s);
-    EXPECT_EQ(vm->cpsHistory(), std::vector<double>(AutoClickerViewModel::kChartSamples, 0.0));
+    EXPECT_EQ(vm->cpsHistory(), std::vector<double>(kChartSamples, 0.0));
 }
 
 TEST_F(ResetShortcutTest, WhilePausedTheRunStaysPausedAndItsTotalsReturnOnResume) {

@@ -15,11 +15,13 @@ void FocusInSight::install(QScrollArea* area) {
 }
 
 void FocusInSight::follow(QWidget* focused) {
-    const QWidget* content = area_->widget();
+    auto* area = qobject_cast<QScrollArea*>(area_);
+    if (area == nullptr) return;
+    const QWidget* content = area->widget();
     if (focused == nullptr || content == nullptr || !content->isAncestorOf(focused)) return;
     // A click focuses a control the user already sees; only the keyboard's focus is brought into sight.
     if (!focused->window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
-    area_->ensureWidgetVisible(focused);
+    area->ensureWidgetVisible(focused);
 }
 
 }  // namespace clicktrove

@@ -19,7 +19,9 @@ private:
     explicit FocusInSight(QScrollArea* area);
     void follow(QWidget* focused);
 
-    QScrollArea* area_;
+    // Held as a QWidget: focus changes reach follow() while QWidget's destructor runs, when the area is no
+    // QScrollArea any more, and a QScrollArea pointer to it may not even be converted then.
+    QWidget* area_;
 };
 
 }  // namespace clicktrove

@@ -54,6 +54,12 @@ LazyRowColumn::LazyRowColumn(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
 }
 
+// The application's focus signal still reaches its receivers while QWidget's destructor hides the window; by then
+// this object is only a QWidget, and the column and rows it would look at are gone.
+LazyRowColumn::~LazyRowColumn() {
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 void LazyRowColumn::setRows(std::vector<Row> rows, Provide provide) {
     rows_ = std::move(rows);
     provide_ = std::move(provide);

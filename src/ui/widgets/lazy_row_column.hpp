@@ -26,6 +26,7 @@ public:
     using Provide = std::function<QWidget*(int index, QWidget* kept)>;
 
     explicit LazyRowColumn(QWidget* parent = nullptr);
+    ~LazyRowColumn() override;
 
     // Shows these rows instead of those shown; widgets come from provide as rows come into view.
     void setRows(std::vector<Row> rows, Provide provide);

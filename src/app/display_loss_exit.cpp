@@ -1,14 +1,15 @@
 #include "app/display_loss_exit.hpp"
 
+#include "crash/crash_handler.hpp"
 #include "platform/x11/x11_connection_loss.hpp"
 
+#include <unistd.h>
+#include <xcb/xcb.h>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QString>
 #include <QThread>
-#include <unistd.h>
-#include <xcb/xcb.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -64,11 +65,26 @@ struct MainThreadExitWatch {
 
 namespace {
 thread_local MainThreadExitWatch mainThreadExitWatch;
+
+// Made before any connection can be lost, for the fault filter, which may not allocate.
+std::string faultLine;
+
+// Xlib and libXi follow null pointers once their connection is gone (libXi reads the version of an extension
+// whose query found no server, libX11 1.8 writes through a request buffer it has dropped): a fault after a
+// connection was reported lost is that loss, not a crash, and ends as a lost display ends.
+void endFaultAfterLoss(int signal) {
+    if ((signal != SIGSEGV && signal != SIGBUS) || !platform::X11ConnectionLoss::anyReported()) return;
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, faultLine.data(), faultLine.size());
+    ::_exit(1);
+}
 }  // namespace
 
 DisplayLossExit::DisplayLossExit() : displayName_(qEnvironmentVariable("DISPLAY").toStdString()) {
     active = this;
     mainThreadExitWatch.armed = true;
+    faultLine = "Clicktrove: lost the connection to the X " +
+                (displayName_.empty() ? std::string("display") : "display " + displayName_) + "; quitting\n";
+    crash::CrashHandler::setFaultFilter(endFaultAfterLoss);
     // A write to the socket of a server that went away raises SIGPIPE, whose default ends the process at once,
     // before any of this can happen; the write fails with EPIPE instead and the connection reports itself broken.
     std::signal(SIGPIPE, SIG_IGN);
@@ -93,6 +109,7 @@ DisplayLossExit::DisplayLossExit() : displayName_(qEnvironmentVariable("DISPLAY"
 }
 
 DisplayLossExit::~DisplayLossExit() {
+    crash::CrashHandler::setFaultFilter(nullptr);
     platform::X11ConnectionLoss::setHandler({});
     qInstallMessageHandler(previousMessageHandler);
     previousMessageHandler = nullptr;

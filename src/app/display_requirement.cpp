@@ -54,8 +54,12 @@ struct sigaction previousBus {};
 int probeSocket = -1;
 std::string lostLine;
 
+// A dying server's sockets are closed one after the other: Qt may read the end of its own connection, and fault,
+// a moment before the check's connection shows the hang-up.
+constexpr int kHangUpWaitMs = 500;
+
 void onFault(int signal) {
-    if (platform::X11DisplayProbe::serverHungUp(probeSocket)) {
+    if (platform::X11DisplayProbe::serverHungUp(probeSocket, kHangUpWaitMs)) {
         [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, lostLine.data(), lostLine.size());
         ::_exit(1);
     }

@@ -49,6 +49,7 @@ char distributionVersion[128];
 
 // The first thread to crash writes the report; any other waits for the process to end.
 std::atomic<pid_t> reportingThread{0};
+std::atomic<CrashHandler::FaultFilter> faultFilter{nullptr};
 
 // What the terminate handler learnt before it aborted, for the SIGABRT that follows on the same thread.
 std::atomic<pid_t> terminatingThread{0};
@@ -293,6 +294,7 @@ void restoreDefaultAndRaise(int signal, pid_t thread) {
 }
 
 void onFatalSignal(int signal, siginfo_t* info, void* context) {
+    if (const CrashHandler::FaultFilter filter = faultFilter.load(std::memory_order_acquire)) filter(signal);
     const int savedErrno = errno;
     const pid_t thread = currentThreadId();
     pid_t expected = 0;
@@ -366,6 +368,10 @@ bool CrashHandler::install(const Config& config) {
     for (int signal : kFatalSignals) ::sigaction(signal, &action, nullptr);
     previousTerminate = std::set_terminate(&onTerminate);
     return true;
+}
+
+void CrashHandler::setFaultFilter(FaultFilter filter) {
+    handler::faultFilter.store(filter, std::memory_order_release);
 }
 
 }  // namespace clicktrove::crash

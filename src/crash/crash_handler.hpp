@@ -32,6 +32,12 @@ public:
     // Installs the handlers and gives the calling thread an alternate signal stack. A later call points the
     // handlers at the new configuration. Returns false (and installs nothing) when the folder cannot be made.
     static bool install(const Config& config);
+
+    // Called first on a fatal signal, on the faulting thread, with the signal; it may end the process itself
+    // (_exit) when it knows the fault for no crash, or return to have the report written. It must be
+    // async-signal-safe. nullptr removes it.
+    using FaultFilter = void (*)(int signal);
+    static void setFaultFilter(FaultFilter filter);
 };
 
 }  // namespace clicktrove::crash

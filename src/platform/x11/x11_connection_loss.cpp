@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -13,6 +14,9 @@ std::mutex& handlerMutex() {
     static std::mutex mutex;
     return mutex;
 }
+
+// Read by a fault handler: lock-free.
+std::atomic<bool> reported{false};
 
 X11ConnectionLoss::Handler& handler() {
     static X11ConnectionLoss::Handler h;
@@ -38,12 +42,17 @@ void X11ConnectionLoss::setHandler(Handler h) {
 }
 
 void X11ConnectionLoss::report(const std::string& connection) {
+    reported.store(true, std::memory_order_release);
     Handler h;
     {
         std::lock_guard lock(handlerMutex());
         h = handler();
     }
     if (h) h(connection);
+}
+
+bool X11ConnectionLoss::anyReported() {
+    return reported.load(std::memory_order_acquire);
 }
 
 void X11ConnectionLoss::abandon(Display* display) {

@@ -22,6 +22,8 @@ public:
     // display unlocked): it must be quick and thread safe, and must not use that connection.
     static void setHandler(Handler handler);
     static void report(const std::string& connection);
+    // Whether any connection was reported lost in this process. Async-signal-safe.
+    static bool anyReported();
 
     // Replaces Xlib's process-wide I/O error handler with one that returns. Called again at every connection the
     // program opens: Qt's xcb layer installs its own, which exits, when the application object is made.

@@ -98,12 +98,12 @@ int X11DisplayProbe::socket() const {
     return connection_ ? xcb_get_file_descriptor(connection_) : -1;
 }
 
-bool X11DisplayProbe::serverHungUp(int socket) {
+bool X11DisplayProbe::serverHungUp(int socket, int waitMs) {
     if (socket < 0) return false;
     // The connection is idle once set up: the server sends nothing unasked, so its end of the stream is all
     // there is to read.
     pollfd p{socket, POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0) return false;
+    if (::poll(&p, 1, waitMs) <= 0) return false;
     if ((p.revents & (POLLHUP | POLLERR)) != 0) return true;
     char byte = 0;
     return ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;

@@ -30,8 +30,9 @@ public:
     bool serverGone();
     // The open connection's socket, -1 without one.
     int socket() const;
-    // Whether the server hung up on `socket`, from the socket alone: no request, async-signal-safe.
-    static bool serverHungUp(int socket);
+    // Whether the server hung up on `socket`, waiting up to waitMs for it to, from the socket alone: no request,
+    // async-signal-safe.
+    static bool serverHungUp(int socket, int waitMs = 0);
     // Closes the connection (when there is one); later calls do nothing.
     void release();
 

@@ -1,3 +1,4 @@
+#include "app/address_space_limit.hpp"
 #include "app/clicktrove_app.hpp"
 #include "app/desktop_identity.hpp"
 #include "app/display_loss_exit.hpp"
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
     // Before any library opens a descriptor: GLib and xcb end the process on their own when they run out.
     if (const auto tooFew = clicktrove::FileDescriptorLimit::ensure()) {
         std::fprintf(stderr, "%s\n", tooFew->c_str());
+        return 1;
+    }
+    if (const auto tooLittle = clicktrove::AddressSpaceLimit::ensure()) {
+        std::fprintf(stderr, "%s\n", tooLittle->c_str());
         return 1;
     }
     try {

@@ -1,7 +1,9 @@
+#include "app/address_space_limit.hpp"
 #include "app/clicktrove_app.hpp"
 #include "app/desktop_identity.hpp"
 #include "app/display_loss_exit.hpp"
 #include "app/display_requirement.hpp"
+#include "app/file_descriptor_limit.hpp"
 #include "app/main_window_factory.hpp"
 #include "app/real_view_model_services.hpp"
 #include "app/single_instance_step.hpp"
@@ -17,7 +19,11 @@
 #include <QApplication>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 // Writes the settings that still wait for their quiet spell when main ends, after everything that may change
@@ -28,9 +34,48 @@ struct WriteWaitingSettingsAtEnd {
     WriteWaitingSettingsAtEnd& operator=(const WriteWaitingSettingsAtEnd&) = delete;
     ~WriteWaitingSettingsAtEnd() { clicktrove::platform::FileUserDefaults::flushAll(); }
 };
+
+// A resource the system refuses while the program starts (a thread under a low address-space limit gives
+// std::system_error) ends it with one line naming it, not with the runtime's "terminate called" and an abort.
+// Only the start-up's own call chain is caught here: anything else that escapes is a crash, and reported as one.
+[[noreturn]] void sayWhatEndedTheProgram() {
+    std::string reason = "an unknown error";
+    if (const auto error = std::current_exception()) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            reason = e.what();
+        } catch (...) {
+        }
+    }
+    const std::string line = "Clicktrove: cannot go on: " + reason + "\n";
+    // Whatever state the process is in, one write of the whole line and an exit without running destructors.
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
+    std::_Exit(1);
+}
+
+int run(int argc, char** argv);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any library opens a descriptor: GLib and xcb end the process on their own when they run out.
+    if (const auto tooFew = clicktrove::FileDescriptorLimit::ensure()) {
+        std::fprintf(stderr, "%s\n", tooFew->c_str());
+        return 1;
+    }
+    if (const auto tooLittle = clicktrove::AddressSpaceLimit::ensure()) {
+        std::fprintf(stderr, "%s\n", tooLittle->c_str());
+        return 1;
+    }
+    try {
+        return run(argc, argv);
+    } catch (...) {
+        sayWhatEndedTheProgram();
+    }
+}
+
+namespace {
+int run(int argc, char** argv) {
     // Qt aborts the whole process when it finds no display; say what is missing instead.
     clicktrove::DisplayRequirement display;
     if (const auto& missing = display.missing()) {
@@ -85,3 +130,4 @@ int main(int argc, char** argv) {
     app.start();
     return QApplication::exec();
 }
+}  // namespace

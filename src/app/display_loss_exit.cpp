@@ -3,6 +3,7 @@
 #include "crash/crash_handler.hpp"
 #include "platform/x11/x11_connection_loss.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <QCoreApplication>
@@ -69,12 +70,29 @@ thread_local MainThreadExitWatch mainThreadExitWatch;
 // Made before any connection can be lost, for the fault filter, which may not allocate.
 std::string faultLine;
 
+// The program's own standard error, kept apart: once a connection is lost, Xlib and its extension libraries say
+// their piece on the way down ("extension missing", "ignoring invalid extension opcode"), and the program's one
+// line is what the user should read. Async-signal-safe.
+int lineFd = STDERR_FILENO;
+
+void silenceLibraries() {
+    if (lineFd == STDERR_FILENO) return;
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    ::dup2(null, STDERR_FILENO);
+    ::close(null);
+}
+
+void writeLine(const std::string& line) {
+    [[maybe_unused]] const ssize_t n = ::write(lineFd, line.data(), line.size());
+}
+
 // Xlib and libXi follow null pointers once their connection is gone (libXi reads the version of an extension
 // whose query found no server, libX11 1.8 writes through a request buffer it has dropped): a fault after a
 // connection was reported lost is that loss, not a crash, and ends as a lost display ends.
 void endFaultAfterLoss(int signal) {
     if ((signal != SIGSEGV && signal != SIGBUS) || !platform::X11ConnectionLoss::anyReported()) return;
-    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, faultLine.data(), faultLine.size());
+    writeLine(faultLine);
     ::_exit(1);
 }
 }  // namespace
@@ -96,7 +114,12 @@ DisplayLossExit::DisplayLossExit() : displayName_(qEnvironmentVariable("DISPLAY"
         // thread, which makes them, ends here. Another thread leaves it to the main thread.
         if (active && qApp && QThread::currentThread() == qApp->thread()) active->end({});
     });
+    if (lineFd == STDERR_FILENO) {
+        const int kept = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (kept >= 0) lineFd = kept;
+    }
     platform::X11ConnectionLoss::setHandler([](const std::string& connection) {
+        silenceLibraries();
         // From any thread, possibly inside an Xlib call: the main thread ends the program.
         QMetaObject::invokeMethod(
             qApp,
@@ -144,8 +167,9 @@ void DisplayLossExit::end(const std::string& lost) {
     const bool running = runUnderWay_ && runUnderWay_();
     if (prepareToQuit_) prepareToQuit_();
     line += running ? "; the run under way was stopped and recorded in the history; quitting\n" : "; quitting\n";
-    std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
+    silenceLibraries();
+    writeLine(line);
     // Nothing of the process is torn down: its other threads still run, and the toolkit's connection is gone.
     ::_exit(1);
 }

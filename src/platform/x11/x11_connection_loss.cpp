@@ -1,6 +1,7 @@
 #include "platform/x11/x11_connection_loss.hpp"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xext.h>
 
 #include <atomic>
 #include <mutex>
@@ -28,6 +29,15 @@ X11ConnectionLoss::Handler& handler() {
 // line and exit.
 int returnFromIoError(Display*) {
     return 0;
+}
+
+XextErrorHandler previousExtensionError = nullptr;
+
+// An extension's library (libXi) says its extension is missing when the query for it found the server gone: that
+// is the loss, which the program tells once in its own words.
+int quietAfterLoss(Display* display, const char* name, const char* reason) {
+    if (reported.load(std::memory_order_acquire) || !previousExtensionError) return 0;
+    return previousExtensionError(display, name, reason);
 }
 
 void toolkitIoErrorExit(Display*, void* atLoss) {
@@ -64,6 +74,8 @@ void X11ConnectionLoss::abandon(Display* display) {
 
 void X11ConnectionLoss::installProcessHandler() {
     XSetIOErrorHandler(returnFromIoError);
+    static std::once_flag extensionHandler;
+    std::call_once(extensionHandler, [] { previousExtensionError = XSetExtensionErrorHandler(quietAfterLoss); });
 }
 
 void X11ConnectionLoss::neverExitOn(Display* display, void (*atLoss)()) {
@@ -71,8 +83,7 @@ void X11ConnectionLoss::neverExitOn(Display* display, void (*atLoss)()) {
     if (display) XSetIOErrorExitHandler(display, toolkitIoErrorExit, reinterpret_cast<void*>(atLoss));
 }
 
-X11ConnectionGuard::X11ConnectionGuard(Display* display, std::string connection)
-    : connection_(std::move(connection)) {
+X11ConnectionGuard::X11ConnectionGuard(Display* display, std::string connection) : connection_(std::move(connection)) {
     X11ConnectionLoss::installProcessHandler();
     XSetIOErrorExitHandler(display, onIoErrorExit, this);
 }

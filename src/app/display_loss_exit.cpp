@@ -2,13 +2,13 @@
 
 #include "platform/x11/x11_connection_loss.hpp"
 
+#include <unistd.h>
+#include <xcb/xcb.h>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QString>
 #include <QThread>
-#include <unistd.h>
-#include <xcb/xcb.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>

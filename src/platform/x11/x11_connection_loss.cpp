@@ -62,8 +62,7 @@ void X11ConnectionLoss::neverExitOn(Display* display, void (*atLoss)()) {
     if (display) XSetIOErrorExitHandler(display, toolkitIoErrorExit, reinterpret_cast<void*>(atLoss));
 }
 
-X11ConnectionGuard::X11ConnectionGuard(Display* display, std::string connection)
-    : connection_(std::move(connection)) {
+X11ConnectionGuard::X11ConnectionGuard(Display* display, std::string connection) : connection_(std::move(connection)) {
     X11ConnectionLoss::installProcessHandler();
     XSetIOErrorExitHandler(display, onIoErrorExit, this);
 }

@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr,
                      "usage: app_click_rate [--app PATH] [--interval-ms N]... [--mode current|fixed] [--seconds S] "
-                     "[--launches N] [--idle-seconds S] [--resume-trials N] [--no-quit-checks] [--no-peer] [--load N] [--no-priority]\n");
+                     "[--launches N] [--idle-seconds S] [--resume-trials N] [--no-quit-checks] [--no-peer] [--load N] "
+                     "[--no-priority]\n");
         return 2;
     }
     if (::access(options->app.c_str(), X_OK) != 0) {

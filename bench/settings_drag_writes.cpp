@@ -103,7 +103,8 @@ double drag(const Options& options, int quietMs) {
     for (int step = 1; step <= options.steps; ++step) {
         data.lastConfig.randomRadius = step;
         const auto start = Clock::now();
-        if (const auto record = data.encode()) (*suite)->setValue(clicktrove::SettingsManager::userDefaultsKey, *record);
+        if (const auto record = data.encode())
+            (*suite)->setValue(clicktrove::SettingsManager::userDefaultsKey, *record);
         longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         std::this_thread::sleep_for(std::chrono::milliseconds(options.stepMs));
     }

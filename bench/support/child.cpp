@@ -79,7 +79,9 @@ double waitForCpuSeconds(pid_t pid, std::chrono::milliseconds timeout) {
         while (::wait4(pid, nullptr, 0, &usage) < 0 && errno == EINTR) {
         }
     }
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 

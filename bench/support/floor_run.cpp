@@ -31,10 +31,10 @@ FloorRun runFloor(PressCounter& counter, const std::string& display, double inte
     const long ticks = static_cast<long>(seconds * 1000.0 / intervalMs) + 50;
     std::error_code ignored;
     std::filesystem::remove(log, ignored);
-    const pid_t pid = spawn({besideThisExecutable("floor_click"), "--display", display, "--interval-ms",
-                             std::to_string(intervalMs), "--ticks", std::to_string(ticks), "--priority",
-                             std::to_string(kPriority)},
-                            -1, nullptr, log);
+    const pid_t pid =
+        spawn({besideThisExecutable("floor_click"), "--display", display, "--interval-ms", std::to_string(intervalMs),
+               "--ticks", std::to_string(ticks), "--priority", std::to_string(kPriority)},
+              -1, nullptr, log);
     if (pid <= 0) return run;
     waitForCpuSeconds(pid, std::chrono::milliseconds(static_cast<long>((seconds * 4 + 5) * 1000.0)));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

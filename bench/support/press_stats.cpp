@@ -16,8 +16,8 @@ PressStats pressStats(std::vector<Clock::time_point> presses, double seconds) {
         std::nth_element(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(all.size() / 2), all.end());
         halfGap = all[all.size() / 2] / 2;
     }
-    const auto end = presses.front() - halfGap +
-                     std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto end =
+        presses.front() - halfGap + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     presses.erase(std::find_if(presses.begin(), presses.end(), [&](auto t) { return t >= end; }), presses.end());
     s.presses = presses.size();
     s.rate = static_cast<double>(presses.size()) / seconds;

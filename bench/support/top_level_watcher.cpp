@@ -59,15 +59,14 @@ std::optional<TopLevelWatcher::Mapped> TopLevelWatcher::waitForMap(const std::st
     return std::nullopt;
 }
 
-std::optional<Clock::time_point> TopLevelWatcher::waitForFirstFrame(unsigned long window,
-                                                                     Clock::time_point deadline) {
+std::optional<Clock::time_point> TopLevelWatcher::waitForFirstFrame(unsigned long window, Clock::time_point deadline) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display_, window, &attributes) || attributes.width <= 0) return std::nullopt;
     const auto width = static_cast<unsigned>(attributes.width);
     while (Clock::now() < deadline) {
         for (const double at : {0.25, 0.4, 0.5, 0.6, 0.75}) {
-            XImage* row = XGetImage(display_, window, 0, static_cast<int>(attributes.height * at), width, 1, AllPlanes,
-                                    ZPixmap);
+            XImage* row =
+                XGetImage(display_, window, 0, static_cast<int>(attributes.height * at), width, 1, AllPlanes, ZPixmap);
             if (!row) return std::nullopt;  // the window is gone
             const unsigned long first = XGetPixel(row, 0, 0);
             bool flat = true;

@@ -20,7 +20,7 @@ namespace platform {
 class ActivationPolicy;
 class X11WindowLossWatch;
 enum class WindowLoss;
-}
+}  // namespace platform
 class TerminationSignalWatcher;
 
 // The program's shell: configures analytics and sends the launch signal, creates the one view model, shows the

@@ -16,14 +16,14 @@
 #include "services/settings_manager.hpp"
 #include "session/auto_clicker_view_model.hpp"
 
+#include <unistd.h>
 #include <QApplication>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <string>
 #include <iostream>
-#include <unistd.h>
+#include <string>
 
 namespace {
 // Writes the settings that still wait for their quiet spell when main ends, after everything that may change

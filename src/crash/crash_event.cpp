@@ -105,8 +105,8 @@ bool inApp(const std::string& path, const std::string& function) {
                                   "std::terminate", "__gnu_cxx::__verbose_terminate_handler"}) {
         if (name == reporting) return false;
     }
-    for (const char* reporting : {kHandlerNamespace, "__cxa_", "__cxxabiv1::", "std::__terminate", "__pthread_kill",
-                                  "_Unwind_"}) {
+    for (const char* reporting :
+         {kHandlerNamespace, "__cxa_", "__cxxabiv1::", "std::__terminate", "__pthread_kill", "_Unwind_"}) {
         if (name.rfind(reporting, 0) == 0) return false;
     }
     return true;

@@ -77,7 +77,8 @@ Distribution Distribution::fromOsRelease(std::string_view text) {
     }
     const auto first = [&values](std::initializer_list<const char*> keys) {
         for (const char* key : keys) {
-            if (const auto it = values.find(key); it != values.end() && !it->second.empty()) return shortened(it->second);
+            if (const auto it = values.find(key); it != values.end() && !it->second.empty())
+                return shortened(it->second);
         }
         return std::string();
     };

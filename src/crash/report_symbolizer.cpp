@@ -118,8 +118,8 @@ std::optional<std::pair<std::string, int>> lineOf(Dwfl_Module* module, Dwarf_Add
     // instruction belongs to the code before it.
     bool endOfSequence = false;
     Dwarf_Addr lineBias = 0;
-    if (Dwarf_Line* row = dwfl_dwarf_line(line, &lineBias); row && dwarf_lineendsequence(row, &endOfSequence) == 0 &&
-                                                           endOfSequence) {
+    if (Dwarf_Line* row = dwfl_dwarf_line(line, &lineBias);
+        row && dwarf_lineendsequence(row, &endOfSequence) == 0 && endOfSequence) {
         return std::nullopt;
     }
     if (functionStart && lineAddress < *functionStart) return std::nullopt;

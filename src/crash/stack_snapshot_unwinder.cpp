@@ -17,11 +17,11 @@ constexpr std::size_t kMaxFrames = 256;
 static_assert(std::is_same_v<Dwarf_Word, std::uint64_t>);
 
 #if defined(__x86_64__)
-constexpr std::size_t kStackPointer = 7;     // rsp
-constexpr std::size_t kReturnAddress = 16;   // the return address column, which holds rip
+constexpr std::size_t kStackPointer = 7;    // rsp
+constexpr std::size_t kReturnAddress = 16;  // the return address column, which holds rip
 #elif defined(__aarch64__)
-constexpr std::size_t kStackPointer = 31;    // sp
-constexpr std::size_t kLinkRegister = 30;    // x30
+constexpr std::size_t kStackPointer = 31;  // sp
+constexpr std::size_t kLinkRegister = 30;  // x30
 #endif
 
 // The one thread there is: the one that crashed, as the report saved it, and where its walk starts.

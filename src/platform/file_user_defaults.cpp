@@ -3,8 +3,8 @@
 #include "platform/bounded_json.hpp"
 #include "platform/xdg_paths.hpp"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 

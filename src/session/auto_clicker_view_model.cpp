@@ -32,9 +32,7 @@ std::unique_ptr<ClickEngine> makeEngine(const ViewModelServices& s) {
 }  // namespace
 
 AutoClickerViewModel::AutoClickerViewModel(ViewModelServices services, QObject* parent)
-    : QObject(parent),
-      services_(std::move(services)),
-      config_(services_.clock->now()) {
+    : QObject(parent), services_(std::move(services)), config_(services_.clock->now()) {
     // Whether a check hangs is judged on the system clock, not the program's: the check runs on a thread of its
     // own, which a test's clock does not drive, and minutes of a test's time pass in a moment.
     permissionManager_ =

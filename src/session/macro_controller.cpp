@@ -4,9 +4,9 @@
 #include "engine/click_engine.hpp"
 #include "engine/model_json.hpp"
 #include "engine/screen_corners.hpp"
+#include "platform/chosen_file_write.hpp"
 #include "platform/clock.hpp"
 #include "platform/file_chooser.hpp"
-#include "platform/chosen_file_write.hpp"
 #include "platform/file_read.hpp"
 #include "platform/main_queue.hpp"
 #include "services/analytics_manager.hpp"
@@ -63,10 +63,9 @@ void MacroController::startMacroRecording() {
     setIsRecordingMacro(true);
     setRecordedClicks({});
     macroStartTime_ = s_.clock.now();
-    macroMonitor_ = s_.mouseMonitor.addMonitor(
-        [weak = weak_from_this()](const platform::MouseButtonPress& press) {
-            if (auto self = weak.lock()) self->recordMacroEvent(press);
-        });
+    macroMonitor_ = s_.mouseMonitor.addMonitor([weak = weak_from_this()](const platform::MouseButtonPress& press) {
+        if (auto self = weak.lock()) self->recordMacroEvent(press);
+    });
 }
 
 void MacroController::stopMacroRecording() {
@@ -144,17 +143,16 @@ void MacroController::exportMacro() {
     s_.mainQueue.post([weak = weak_from_this()] {
         auto self = weak.lock();
         if (!self) return;
-        const auto path =
-            self->s_.fileChooser.chooseSaveFile({.title = "Export Macro Recording",
-                                                                    .proposedName = "macro_recording.json",
-                                                                    .kind = platform::FileKind::json});
+        const auto path = self->s_.fileChooser.chooseSaveFile({.title = "Export Macro Recording",
+                                                               .proposedName = "macro_recording.json",
+                                                               .kind = platform::FileKind::json});
         if (!path) return;
         // The list as it is now, after the dialog.
         std::string reason;
         const auto text = toPrettyJsonText(self->recordedClicks_, &reason);
         if (text && platform::writeChosenFile(*path, *text, &reason)) return;
         self->s_.fileProblem(FileNoticeSubject::macroExport,
-                                         {platform::FileProblem::Kind::notSaved, *path, {}, reason});
+                             {platform::FileProblem::Kind::notSaved, *path, {}, reason});
     });
 }
 
@@ -162,8 +160,8 @@ void MacroController::importMacro() {
     s_.mainQueue.post([weak = weak_from_this()] {
         auto self = weak.lock();
         if (!self) return;
-        const auto path = self->s_.fileChooser.chooseOpenFile(
-            {.title = "Import Macro Recording", .kind = platform::FileKind::json});
+        const auto path =
+            self->s_.fileChooser.chooseOpenFile({.title = "Import Macro Recording", .kind = platform::FileKind::json});
         if (!path) return;
         const auto read = platform::readRegularFile(*path);
         std::optional<std::vector<ClickRecord>> clicks;
@@ -173,7 +171,7 @@ void MacroController::importMacro() {
                                        : read.status == platform::FileRead::Status::missing ? "the file is gone"
                                                                                             : read.reason;
             self->s_.fileProblem(FileNoticeSubject::macroImport,
-                                             {platform::FileProblem::Kind::notRead, *path, {}, reason});
+                                 {platform::FileProblem::Kind::notRead, *path, {}, reason});
             return;
         }
         // A recording's delays count from its start, so none is negative; one in a hand-edited file plays at

@@ -2,8 +2,8 @@
 
 #include "engine/click_record.hpp"
 #include "engine/date.hpp"
-#include "platform/mouse_button_monitor.hpp"
 #include "platform/file_problem.hpp"
+#include "platform/mouse_button_monitor.hpp"
 #include "platform/mouse_input.hpp"
 #include "session/file_notice.hpp"
 

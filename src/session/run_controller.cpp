@@ -389,8 +389,7 @@ void RunController::clickEngineDidStop(ClickRunId run, bool completed) {
         replacedRun_.reset();
     }
     // The run's own totals (a Reset only cleared what the screens show) and the configuration it started with.
-    s_.history.addRecord(ended.totalClicks, ended.config.clickType, ended.elapsedTime,
-                                          ended.averageIntervalMs);
+    s_.history.addRecord(ended.totalClicks, ended.config.clickType, ended.elapsedTime, ended.averageIntervalMs);
     // A run that made no click (a scheduled stop already past at its first tick) finished nothing to tell of.
     if (completed && ended.totalClicks >= 1 && ended.config.notifyOnComplete) {
         s_.notifications().sendCompletionNotification(ended.totalClicks, ended.elapsedTime);

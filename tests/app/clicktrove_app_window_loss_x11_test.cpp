@@ -8,13 +8,13 @@
 #include "support/wait_until.hpp"
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
-#include <xcb/xcb.h>
 
 using namespace std::chrono_literals;
 

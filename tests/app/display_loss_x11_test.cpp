@@ -107,7 +107,8 @@ public:
     void pressStartShortcut() {
         const KeySym keys[] = {XK_Control_L, XK_Shift_L, XK_s};
         for (const KeySym key : keys) XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
-        for (int i = 2; i >= 0; --i) XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keys[i]), False, CurrentTime);
+        for (int i = 2; i >= 0; --i)
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keys[i]), False, CurrentTime);
         XSync(display_, False);
     }
     // Presses received so far, those still on their way included.
@@ -171,7 +172,9 @@ public:
         return false;
     }
 
-    std::optional<unsigned long> mainWindow() { return clicktrove::testing::mainWindowOf(desk->display(), program.pid()); }
+    std::optional<unsigned long> mainWindow() {
+        return clicktrove::testing::mainWindowOf(desk->display(), program.pid());
+    }
 
     // Every id that could name a resource of the program's X clients other than its main window's: the first id of
     // each client's range (the high bits name the client), which Xlib's connections own from the start. The

@@ -57,9 +57,8 @@ TEST(SettingsAtQuit, AValueSetJustBeforeTheQuitIsOnDiskAfterIt) {
         AnalyticsManager analytics{std::make_shared<QuietClient>()};
         FileUserDefaults::writeStandardAfterQuietSpell(std::chrono::hours(1));
         // Also when a check below fails: the other tests of the process write at once.
-        const std::shared_ptr<void> writeAtOnceAgain(nullptr, [](void*) {
-            FileUserDefaults::writeStandardAfterQuietSpell(std::chrono::milliseconds(0));
-        });
+        const std::shared_ptr<void> writeAtOnceAgain(
+            nullptr, [](void*) { FileUserDefaults::writeStandardAfterQuietSpell(std::chrono::milliseconds(0)); });
         {
             ClicktroveApp::Options options;
             options.installBuildAnalyticsClient = false;

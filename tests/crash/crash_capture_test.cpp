@@ -1,8 +1,8 @@
 // Real crashes, in a child process that starts crash reporting as the program does.
 #include "crash/crash_event.hpp"
 #include "crash/crash_report.hpp"
-#include "crash/report_symbolizer.hpp"
 #include "crash/hex_text.hpp"
+#include "crash/report_symbolizer.hpp"
 #include "support/child_process.hpp"
 #include "support/loopback_ingestion_server.hpp"
 #include "support/temp_home.hpp"
@@ -144,9 +144,9 @@ TEST_F(CrashCaptureTest, EachKindOfCrashLeavesOneReportThatNamesTheCrashingFunct
         EXPECT_GT(crashing->line, 0);
         if (c.reachesMain) {
             // main, or its cold part where a call does not return (abort).
-            EXPECT_TRUE(std::any_of(report->frames.begin(), report->frames.end(),
-                                    [](const auto& f) { return f.function == "main" || f.function == "main.cold"; }))
-                << report->serialize();
+            EXPECT_TRUE(std::any_of(report->frames.begin(), report->frames.end(), [](const auto& f) {
+                return f.function == "main" || f.function == "main.cold";
+            })) << report->serialize();
         }
         expectOnlyRealLines(*report);
     }

@@ -131,8 +131,8 @@ TEST_F(InstalledProgramCrashTest, TheProgramsOwnFramesGetFileAndLineFromTheDebug
         EXPECT_TRUE(program.sections.count(".gnu_debuglink")) << "a debug link";
         EXPECT_FALSE(program.sections.count(".debug_info")) << "no debug information of its own";
         EXPECT_FALSE(program.sections.count(".symtab")) << "no symbol table of its own";
-        const fs::path debugFile = root / "usr/lib/debug/.build-id" / program.buildId.substr(0, 2) /
-                                   (program.buildId.substr(2) + ".debug");
+        const fs::path debugFile =
+            root / "usr/lib/debug/.build-id" / program.buildId.substr(0, 2) / (program.buildId.substr(2) + ".debug");
         const ElfFacts debug = elfFacts(debugFile);
         EXPECT_EQ(debug.buildId, program.buildId) << debugFile;
         EXPECT_TRUE(debug.sections.count(".debug_line")) << debugFile;

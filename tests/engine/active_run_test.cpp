@@ -7,9 +7,9 @@
 
 using namespace std::chrono_literals;
 using clicktrove::ActiveRun;
+using clicktrove::ActiveRunPhase;
 using clicktrove::ClickConfig;
 using clicktrove::ClickTargetChooser;
-using clicktrove::ActiveRunPhase;
 using clicktrove::TickPhase;
 
 namespace {

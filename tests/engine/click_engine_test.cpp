@@ -125,7 +125,7 @@ TEST_F(Timing, ScheduledStartInThePastStartsAfter300Ms) {
 // keeps to the time the user gave on the wall clock.
 struct SuspendCase {
     const char* name;
-    std::chrono::nanoseconds suspended;  // the wall clock moves on this far, 10 minutes into a wait of an hour
+    std::chrono::nanoseconds suspended;   // the wall clock moves on this far, 10 minutes into a wait of an hour
     std::chrono::nanoseconds firstClick;  // monotonic, from the start
 };
 
@@ -467,20 +467,40 @@ using Pause = ResumeCase::Pause;
 INSTANTIATE_TEST_SUITE_P(
     States, ResumeSpacing,
     ::testing::Values(
-        ResumeCase{"WaitingForTheFirstClick", 100ms, Pause::betweenTicks, 100ms, 1100ms, 1600ms,
-                   {1400ms, 1500ms, 1600ms}},
-        ResumeCase{"MoreLeftThanAFirstClickWaits", 2000ms, Pause::betweenTicks, 800ms, 10800ms, 14300ms,
+        ResumeCase{
+            "WaitingForTheFirstClick", 100ms, Pause::betweenTicks, 100ms, 1100ms, 1600ms, {1400ms, 1500ms, 1600ms}},
+        ResumeCase{"MoreLeftThanAFirstClickWaits",
+                   2000ms,
+                   Pause::betweenTicks,
+                   800ms,
+                   10800ms,
+                   14300ms,
                    {300ms, 12300ms, 14300ms}},
-        ResumeCase{"AShortPauseMovesTheRestOfTheWait", 1000ms, Pause::betweenTicks, 500ms, 600ms, 2400ms,
+        ResumeCase{"AShortPauseMovesTheRestOfTheWait",
+                   1000ms,
+                   Pause::betweenTicks,
+                   500ms,
+                   600ms,
+                   2400ms,
                    {300ms, 1400ms, 2400ms}},
         // The deadline passed 990 ms before the resume: neither a click at once nor one 10 ms after it.
-        ResumeCase{"DeadlinePassedDuringThePause", 1000ms, Pause::betweenTicks, 1290ms, 2290ms, 3590ms,
+        ResumeCase{"DeadlinePassedDuringThePause",
+                   1000ms,
+                   Pause::betweenTicks,
+                   1290ms,
+                   2290ms,
+                   3590ms,
                    {300ms, 2590ms, 3590ms}},
         // The tick under way would have laid the next deadline 100 ms on.
-        ResumeCase{"PausedWhileATickPosted", 100ms, Pause::duringTheFirstTick, 0ms, 1300ms, 1700ms,
-                   {300ms, 1600ms, 1700ms}},
-        ResumeCase{"PausedAndResumedWhileATickPosted", 100ms, Pause::pausedAndResumedDuringTheFirstTick, 0ms, 0ms,
-                   700ms, {300ms, 600ms, 700ms}}),
+        ResumeCase{
+            "PausedWhileATickPosted", 100ms, Pause::duringTheFirstTick, 0ms, 1300ms, 1700ms, {300ms, 1600ms, 1700ms}},
+        ResumeCase{"PausedAndResumedWhileATickPosted",
+                   100ms,
+                   Pause::pausedAndResumedDuringTheFirstTick,
+                   0ms,
+                   0ms,
+                   700ms,
+                   {300ms, 600ms, 700ms}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Paused while waiting for a scheduled start, the run keeps to that start; resumed after it, it waits as any
@@ -608,13 +628,16 @@ TEST_F(ClickEngineLifetime, AnEngineDestroyedDuringAHoldRunReleasesTheHeldButton
         bool paused;
         std::vector<MouseEvent> events;
     } cases[] = {
-        {ClickType::holdRight, false,
+        {ClickType::holdRight,
+         false,
          {MouseEvent::down(MouseButton::right, {500, 400}), MouseEvent::up(MouseButton::right, {500, 400})}},
         // Let go at the pause already; the second release changes nothing at the server.
-        {ClickType::holdMiddle, true,
+        {ClickType::holdMiddle,
+         true,
          {MouseEvent::down(MouseButton::middle, {500, 400}), MouseEvent::up(MouseButton::middle, {500, 400}),
           MouseEvent::up(MouseButton::middle, {500, 400})}},
-        {ClickType::left, false,
+        {ClickType::left,
+         false,
          {MouseEvent::down(MouseButton::left, {500, 400}), MouseEvent::up(MouseButton::left, {500, 400})}},
     };
     for (const auto& c : cases) {

@@ -51,7 +51,8 @@ public:
         const auto end = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             if (drain() > 0) return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left <= 0ms) return false;
             ::poll(&pfd, 1, static_cast<int>(left.count()));
         }

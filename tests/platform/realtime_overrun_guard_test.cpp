@@ -104,7 +104,8 @@ int overrunInAScratchFolder(rlimit budget) {
 class RealTimeOverrun : public ::testing::TestWithParam<rlimit> {};
 
 TEST_P(RealTimeOverrun, DemotesTheThreadThatOverranAndTheProcessLivesOn) {
-    if (!clicktrove::testing::threadsMayRunRealTime()) GTEST_SKIP() << "this process may not run threads at real-time priority";
+    if (!clicktrove::testing::threadsMayRunRealTime())
+        GTEST_SKIP() << "this process may not run threads at real-time priority";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const rlimit budget = GetParam();
     // Killed by SIGKILL when the thread reaches the hard limit still at real time, or by SIGXCPU unhandled.

@@ -33,8 +33,8 @@ TEST(WindowLoss, AnUnmapIsALossOnlyWhenNeitherTheProgramNorTheWindowManagerKeeps
              f.wmState = WmState::withdrawn;
          },
          WindowLoss::unmapped},
-        {"let go back onto the root window, Normal left behind",
-         [](WindowMapFacts& f) { f.wmState = WmState::normal; }, WindowLoss::unmapped},
+        {"let go back onto the root window, Normal left behind", [](WindowMapFacts& f) { f.wmState = WmState::normal; },
+         WindowLoss::unmapped},
         {"hidden to the tray by the program", [](WindowMapFacts& f) { f.shownByProgram = false; }, WindowLoss::none},
         {"shown, the window manager has not mapped it yet", [](WindowMapFacts& f) { f.mapPending = true; },
          WindowLoss::none},
@@ -46,7 +46,8 @@ TEST(WindowLoss, AnUnmapIsALossOnlyWhenNeitherTheProgramNorTheWindowManagerKeeps
          WindowLoss::none},
         {"iconified by a window manager without frames", [](WindowMapFacts& f) { f.wmState = WmState::iconic; },
          WindowLoss::none},
-        {"on another workspace: framed and Normal", [](WindowMapFacts& f) {
+        {"on another workspace: framed and Normal",
+         [](WindowMapFacts& f) {
              f.inFrame = true;
              f.wmState = WmState::normal;
          },

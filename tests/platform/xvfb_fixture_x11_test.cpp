@@ -1,8 +1,8 @@
 #include "support/xvfb_server.hpp"
 
 #include <X11/Xlib.h>
-#include <csignal>
 #include <gtest/gtest.h>
+#include <csignal>
 
 using clicktrove::testing::XvfbServer;
 

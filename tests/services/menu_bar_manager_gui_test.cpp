@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPalette>
@@ -217,8 +217,8 @@ TEST_F(MenuBarManagerTest, KeyEquivalentsShownWorkWhileTheMenuIsOpen) {
 
 TEST_F(MenuBarManagerTest, OtherKeysOnTheOpenMenuRunNoCommand) {
     int runs = 0;
-    for (MenuBarManager::Callback* callback : {&manager.onShowWindow, &manager.onShowSettings, &manager.onStart, &manager.onStop,
-                               &manager.onPause, &manager.onResume}) {
+    for (MenuBarManager::Callback* callback : {&manager.onShowWindow, &manager.onShowSettings, &manager.onStart,
+                                               &manager.onStop, &manager.onPause, &manager.onResume}) {
         *callback = [&] { ++runs; };
     }
     manager.updateState(false, false);

@@ -1,9 +1,9 @@
+#include "services/permission_manager.hpp"
 #include "permission_test_support.hpp"
 #include "platform/fake/fake_clock.hpp"
 #include "platform/fake/fake_input_permission.hpp"
 #include "platform/fake/fake_url_opener.hpp"
 #include "platform/fake/manual_main_queue.hpp"
-#include "services/permission_manager.hpp"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>

@@ -187,8 +187,8 @@ TEST_F(RunIntegrityTest, EscapeAndTheStopShortcutStopTheEngineWithoutWaitingForT
         const std::size_t presses = rig.presses().size();
         const std::size_t released = releases();
         Statuses statuses;
-        const auto connection =
-            QObject::connect(vm.get(), &AutoClickerViewModel::runPhaseChanged, [&] { statuses.push_back(vm->status()); });
+        const auto connection = QObject::connect(vm.get(), &AutoClickerViewModel::runPhaseChanged,
+                                                 [&] { statuses.push_back(vm->status()); });
         rig.keys.press(k.press);
         EXPECT_EQ(releases(), released + k.releases);
         // Ticks go on on the engine's queue while the main queue waits: none clicks.

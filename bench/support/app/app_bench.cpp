@@ -237,8 +237,8 @@ std::optional<Clock::time_point> AppBench::waitForFirstPress(Clock::time_point d
 
 void AppBench::runPeers(double intervalMs, IntervalFigures& f) {
     counter_.raise();
-    const auto floor = runFloor(counter_, display_, intervalMs, options_.runSeconds,
-                                (session_.root() / "floor.log").string());
+    const auto floor =
+        runFloor(counter_, display_, intervalMs, options_.runSeconds, (session_.root() / "floor.log").string());
     f.floor = floor.presses;
     f.floorCpu = floor.cpuShare;
     f.floorScheduling = floor.scheduling;

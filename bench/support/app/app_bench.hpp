@@ -28,9 +28,9 @@ public:
 
     // Exec to the main window mapped and to its first frame, one fresh launch at a time.
     std::vector<LaunchTimes> measureStartUp(double intervalMs);
-    // A run at this interval (and the floor's and xdotool's beside it), with `load` busy threads running meanwhile; nothing when
-    // the application did not start or click. A loaded run skips the minutes after it (post-run and idle CPU),
-    // which the quiet one measures.
+    // A run at this interval (and the floor's and xdotool's beside it), with `load` busy threads running meanwhile;
+    // nothing when the application did not start or click. A loaded run skips the minutes after it (post-run and idle
+    // CPU), which the quiet one measures.
     std::optional<IntervalFigures> measureInterval(double intervalMs, int load = 0);
     // Quits the program with SIGTERM while a hold run, then a drag, holds the left button, and reads the
     // server's buttons once it has gone.

@@ -93,12 +93,12 @@ void printIntervalTable(const std::vector<IntervalFigures>& rows, bool peer) {
         }
         std::printf("\n");
         if (peer) {
-            std::printf("           app against the floor: CPU %.2fx, p99 %+.3f ms, rate %.3fx; against xdotool: CPU "
-                        "%.2fx, p99 %+.3f ms, rate %.3fx\n",
-                        r.floorCpu > 0 ? r.appCpu / r.floorCpu : 0, r.app.p99Ms - r.floor.p99Ms,
-                        r.floor.rate > 0 ? r.app.rate / r.floor.rate : 0,
-                        r.xdotoolCpu > 0 ? r.appCpu / r.xdotoolCpu : 0, r.app.p99Ms - r.xdotool.p99Ms,
-                        r.xdotool.rate > 0 ? r.app.rate / r.xdotool.rate : 0);
+            std::printf(
+                "           app against the floor: CPU %.2fx, p99 %+.3f ms, rate %.3fx; against xdotool: CPU "
+                "%.2fx, p99 %+.3f ms, rate %.3fx\n",
+                r.floorCpu > 0 ? r.appCpu / r.floorCpu : 0, r.app.p99Ms - r.floor.p99Ms,
+                r.floor.rate > 0 ? r.app.rate / r.floor.rate : 0, r.xdotoolCpu > 0 ? r.appCpu / r.xdotoolCpu : 0,
+                r.app.p99Ms - r.xdotool.p99Ms, r.xdotool.rate > 0 ? r.app.rate / r.xdotool.rate : 0);
         }
         std::printf("           priority: engine %s, key watcher %s; the program said: %s\n",
                     r.engineScheduling.empty() ? "(no thread)" : r.engineScheduling.c_str(),

@@ -15,7 +15,8 @@ QtMainQueue::~QtMainQueue() = default;
 
 void QtMainQueue::post(Task task) {
     // Queued invocation on this object: runs on its thread's loop even when called from the engine thread.
-    QMetaObject::invokeMethod(this, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
 }
 
 MainQueue::TaskId QtMainQueue::postAfter(std::chrono::nanoseconds delay, Task task) {

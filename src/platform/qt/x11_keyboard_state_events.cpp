@@ -1,7 +1,7 @@
 #include "platform/qt/x11_keyboard_state_events.hpp"
 
-#include <QGuiApplication>
 #include <xcb/xcb.h>
+#include <QGuiApplication>
 // The extension's header names a field "explicit", a C++ keyword.
 #define explicit xkb_explicit
 #include <xcb/xkb.h>
@@ -20,10 +20,10 @@ bool narrowKeyboardStateEvents() {
     if (xkb == nullptr || !xkb->present) return false;
 
     // What Qt's handler reads from a state notification: the base, latched and locked modifiers and groups.
-    constexpr std::uint16_t kKeyboardParts =
-        XCB_XKB_STATE_PART_MODIFIER_STATE | XCB_XKB_STATE_PART_MODIFIER_BASE | XCB_XKB_STATE_PART_MODIFIER_LATCH |
-        XCB_XKB_STATE_PART_MODIFIER_LOCK | XCB_XKB_STATE_PART_GROUP_STATE | XCB_XKB_STATE_PART_GROUP_BASE |
-        XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
+    constexpr std::uint16_t kKeyboardParts = XCB_XKB_STATE_PART_MODIFIER_STATE | XCB_XKB_STATE_PART_MODIFIER_BASE |
+                                             XCB_XKB_STATE_PART_MODIFIER_LATCH | XCB_XKB_STATE_PART_MODIFIER_LOCK |
+                                             XCB_XKB_STATE_PART_GROUP_STATE | XCB_XKB_STATE_PART_GROUP_BASE |
+                                             XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
     constexpr std::uint16_t kEveryPart = 0x3fff;
     xcb_xkb_select_events_details_t details{};
     details.affectState = kEveryPart;

@@ -1,5 +1,6 @@
 #include "platform/qt/x11_window_loss_watch.hpp"
 
+#include <xcb/xcb.h>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <xcb/xcb.h>
 
 namespace clicktrove::platform {
 
@@ -83,9 +83,9 @@ bool X11WindowLossWatch::nativeEventFilter(const QByteArray& eventType, void* me
     const std::uint8_t type = event->response_type & 0x7f;
     if (type == 0) {
         const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
-        const bool aboutDeadWindow = (error->error_code == XCB_WINDOW || error->error_code == XCB_DRAWABLE) &&
-                                     std::find(deadWindows_.begin(), deadWindows_.end(), error->resource_id) !=
-                                         deadWindows_.end();
+        const bool aboutDeadWindow =
+            (error->error_code == XCB_WINDOW || error->error_code == XCB_DRAWABLE) &&
+            std::find(deadWindows_.begin(), deadWindows_.end(), error->resource_id) != deadWindows_.end();
         return aboutDeadWindow;
     }
     const std::uint32_t current = nativeWindow();

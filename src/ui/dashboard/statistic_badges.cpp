@@ -40,7 +40,8 @@ StatisticBadges::StatisticBadges(AutoClickerViewModel& viewModel, QWidget* paren
     connect(onScreen_, &OnScreenWatch::onScreenChanged, this, [this](bool onScreen) {
         if (onScreen && stale_) refreshAll();
     });
-    connect(&viewModel_, &AutoClickerViewModel::statisticsChanged, this, [this] { whenOnScreen([this] { refreshAll(); }); });
+    connect(&viewModel_, &AutoClickerViewModel::statisticsChanged, this,
+            [this] { whenOnScreen([this] { refreshAll(); }); });
     for (const auto signal : {&AutoClickerViewModel::configChanged, &AutoClickerViewModel::runPhaseChanged}) {
         connect(&viewModel_, signal, this, [this] { whenOnScreen([this] { refreshFourth(); }); });
     }

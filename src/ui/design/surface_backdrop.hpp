@@ -19,7 +19,8 @@ namespace clicktrove {
 // The capture is taken again whenever a repaint reaches the widget that it did not ask for through requestFrame()
 // (the window was exposed), when a layer beneath repaints up to the widget's edge (Qt does not repaint an opaque
 // child for its parent's update), when the widget moves on its surface or the surface changes size, when its
-// size, palette, style or parent changes, and after drop(). Where the surface shows through (a translucent window), the widget stays translucent and the image null.
+// size, palette, style or parent changes, and after drop(). Where the surface shows through (a translucent window), the
+// widget stays translucent and the image null.
 class SurfaceBackdrop final : public QObject {
     Q_OBJECT
 public:

@@ -18,9 +18,9 @@
 #include "platform/alternate_signal_stack.hpp"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <link.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
     }
     if (how == "in-library") {
         void* library = argc > 3 ? ::dlopen(argv[3], RTLD_NOW) : nullptr;
-        auto callBack = library ? reinterpret_cast<void (*)(void (*)())>(::dlsym(library, "crashChildCallBack"))
-                                : nullptr;
+        auto callBack =
+            library ? reinterpret_cast<void (*)(void (*)())>(::dlsym(library, "crashChildCallBack")) : nullptr;
         if (!callBack) return 4;
         callBack(&crashByNullWrite);
     }

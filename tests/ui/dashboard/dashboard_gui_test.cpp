@@ -642,9 +642,7 @@ TEST_F(DashboardTest, NothingOnTheDashboardRendersThroughAGraphicsEffect) {
 
 TEST_F(DashboardTest, RunBarPulseBreathesOnlyWhileARunIsOnScreen) {
     NeonPulse& pulse = *dashboard->runBar()->pulse();
-    const auto clockRuns = [&] {
-        return pulse.findChild<QTimer*>()->isActive();
-    };
+    const auto clockRuns = [&] { return pulse.findChild<QTimer*>()->isActive(); };
     EXPECT_FALSE(clockRuns());
     EXPECT_EQ(pulse.underlay()->shadow().color.alpha(), 0) << "no glow while idle";
     vm->setConfig(quickConfig());

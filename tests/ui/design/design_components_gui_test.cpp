@@ -504,9 +504,7 @@ TEST_F(DesignTest, NeonPulseGlowsOnlyWhileActiveAndStartsOnShowOrActivation) {
     QWidget inactiveDot(&row);
     inactiveDot.setGeometry(25, 15, 10, 10);
     auto* idle = NeonPulse::apply(&inactiveDot, ThemeColors::green(), false);
-    const auto running = [](NeonPulse* pulse) {
-        return pulse->findChild<QTimer*>()->isActive();
-    };
+    const auto running = [](NeonPulse* pulse) { return pulse->findChild<QTimer*>()->isActive(); };
     row.show();
     EXPECT_FALSE(idle->isAnimating());
     EXPECT_FALSE(running(idle));

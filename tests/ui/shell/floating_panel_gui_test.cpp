@@ -49,8 +49,8 @@ TEST(FloatingPanelTexts, StatusLightIsGreenOnlyWhileRunningAndYellowOnlyWhilePau
     EXPECT_NE(kYellow, kRed);
     EXPECT_NE(kGreen, kYellow);
     const std::pair<RunPhase, QColor> cases[] = {
-        {RunPhase::running, kGreen},     {RunPhase::paused, kYellow},        {RunPhase::stopped, kRed},
-        {RunPhase::countingDown, kRed},  {RunPhase::emergencyStop, kRed},
+        {RunPhase::running, kGreen},    {RunPhase::paused, kYellow},     {RunPhase::stopped, kRed},
+        {RunPhase::countingDown, kRed}, {RunPhase::emergencyStop, kRed},
     };
     for (const auto& [phase, color] : cases) {
         EXPECT_EQ(FloatingPanelView::statusColor(phase), color) << runStatusText(phase, 2).toStdString();

@@ -92,6 +92,12 @@ rlim_t currentHard(int resource) {
     return limit.rlim_max;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 class ResourceLimitsTest : public TempHomeTest {
 protected:
     std::vector<std::string> environment() const {
@@ -136,6 +142,8 @@ TEST_F(ResourceLimitsTest, TooLowALimitIsOneLineAndStatusOneAndALowSoftLimitIsRa
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.limits.hard != RLIM_INFINITY && c.limits.hard > currentHard(c.limits.resource)) continue;
+        // A sanitizer's runtime maps terabytes of shadow memory before main, which no address-space limit allows.
+        if (kSanitized && c.limits.resource == RLIMIT_AS) continue;
         const Outcome outcome = runWithLimits(environment(), c.limits);
         EXPECT_EQ(outcome.signal, 0);
         EXPECT_EQ(outcome.exitStatus, 1);

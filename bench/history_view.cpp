@@ -9,9 +9,9 @@
 #include "services/history_manager.hpp"
 #include "session/view_model_rig.hpp"
 #include "support/proc_sampler.hpp"
+#include "support/sizes_in_own_processes.hpp"
 #include "ui/design/vaq_ghost_button.hpp"
 
-#include <sys/wait.h>
 #include <unistd.h>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -107,26 +106,6 @@ int runSize(int argc, char** argv, int records) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc) {
-            sizes.push_back(std::max(0, std::atoi(argv[++i])));
-        } else {
-            std::fprintf(stderr, "usage: history_view [--records N]...\n");
-            return 2;
-        }
-    }
-    if (sizes.empty()) sizes = {100, 1000, 10000};
-    std::printf("history_view: offscreen, 760x600, load average %s\n", bench::machineLoadAverage().c_str());
-    std::fflush(stdout);
-    // One process per size: the peak RSS is then that size's own.
-    int failures = 0;
-    for (const int records : sizes) {
-        const pid_t child = ::fork();
-        if (child == 0) std::_Exit(runSize(argc, argv, records));
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
-    }
-    return failures == 0 ? 0 : 1;
+    return bench::runSizesInOwnProcesses(argc, argv, "history_view", "records",
+                                         [&](int size) { return runSize(argc, argv, size); });
 }

@@ -11,11 +11,11 @@
 #include "services/profile_manager.hpp"
 #include "session/view_model_rig.hpp"
 #include "support/proc_sampler.hpp"
+#include "support/sizes_in_own_processes.hpp"
 #include "ui/design/vaq_primary_button.hpp"
 #include "ui/screens/preset_row.hpp"
 #include "ui/screens/rename_preset_dialog.hpp"
 
-#include <sys/wait.h>
 #include <unistd.h>
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -28,7 +28,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -154,26 +153,6 @@ int runSize(int argc, char** argv, int presets) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--presets") == 0 && i + 1 < argc) {
-            sizes.push_back(std::max(0, std::atoi(argv[++i])));
-        } else {
-            std::fprintf(stderr, "usage: presets_view [--presets N]...\n");
-            return 2;
-        }
-    }
-    if (sizes.empty()) sizes = {100, 1000, 10000};
-    std::printf("presets_view: offscreen, 760x600, load average %s\n", bench::machineLoadAverage().c_str());
-    std::fflush(stdout);
-    // One process per size: the peak RSS is then that size's own.
-    int failures = 0;
-    for (const int presets : sizes) {
-        const pid_t child = ::fork();
-        if (child == 0) std::_Exit(runSize(argc, argv, presets));
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
-    }
-    return failures == 0 ? 0 : 1;
+    return bench::runSizesInOwnProcesses(argc, argv, "presets_view", "presets",
+                                         [&](int size) { return runSize(argc, argv, size); });
 }
